@@ -1,0 +1,23 @@
+// What the picture chooser and the about box may ask of the main window.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+namespace pictures {
+
+class PictureList;
+
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    virtual PictureList& picture_list() = 0;
+    virtual QColor background_colour() const = 0;  // the main window's background
+    virtual QColor line1_colour() const = 0;       // the state panel's line, never set: window text
+    virtual QColor label6_colour() const = 0;      // text colour of "Počet tahů:"
+    // The chooser's Ok: sets the main window up for a new game on this picture
+    // (a null image gives a game with no picture).
+    virtual void start_new_game(const QImage& picture) = 0;
+};
+
+}  // namespace pictures

@@ -1,0 +1,357 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTime>
+#include <bit>
+#include <random>
+
+#include "form2.h"
+#include "frmabout.h"
+#include "loader.h"
+#include "messages.h"
+#include "startup.h"
+#include "twips.h"
+#include "views.h"
+
+namespace {
+
+constexpr QRgb kGrey = 0xC0C0C0;
+constexpr int kBoardPixels = 480;      // the picture area, 7200 twips
+constexpr int kThumbnailPixels = 97;   // the state panel's thumbnail, 1455 twips
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    return l;
+}
+
+QWidget* frame(QWidget* parent, const char* name, QRect r) {
+    auto* f = new QWidget(parent);
+    f->setObjectName(name);
+    f->setGeometry(r);
+    return f;
+}
+
+// A uniform source in [0, 1), seeded from the seconds since midnight.
+std::function<double()> clock_source() {
+    const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    auto gen = std::make_shared<std::mt19937_64>(std::bit_cast<std::uint64_t>(seconds));
+    return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
+}
+
+void centre(QWidget* w) {
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect r(QPoint(), w->size());
+    r.moveCenter(screen->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+}  // namespace
+
+const QUrl& Form1::web_address() {
+    static const QUrl url(QStringLiteral("https://vavedodov.example/"));
+    return url;
+}
+
+Form1::Form1()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.ico")));
+    client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(ui::px(9285), ui::px(7485));
+    ui::set_background(client, QColor(kGrey));
+    setCentralWidget(client);
+    setup_menu();
+    // Creation order is stacking order: images, labels and lines first, then
+    // the frames and the button, and the intro frame and the curtain on top.
+    setup_column();
+    setup_board();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    Timer2.setInterval(1000);
+    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    Timer2.start();
+}
+
+Form1::~Form1() {
+    delete chooser_;
+    delete about_;
+}
+
+void Form1::setup_menu() {
+    QMenu* hra = menuBar()->addMenu(QStringLiteral("Hra"));
+    hra->setObjectName("hra");
+    QAction* newgame = hra->addAction(QStringLiteral("Nová hra"), this, &Form1::newgame_Click);
+    newgame->setObjectName("newgame");
+    QAction* oprogramu = hra->addAction(QStringLiteral("O programu"), this, &Form1::oprogramu_Click);
+    oprogramu->setObjectName("oprogramu");
+    QAction* konec = hra->addAction(QStringLiteral("Konec"), this, &Form1::konec_Click);
+    konec->setObjectName("konec");
+}
+
+void Form1::setup_column() {
+    Image2 = new ui::ImageView(client, false);
+    Image2->setObjectName("Image2");
+    ui::place(Image2, 0, 0, 7200, 7200);
+    Image2->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Label6 = label(client, "Label6", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
+    pocet_tahu = label(client, "pocet_tahu", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
+    Label8 = label(client, "Label8", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
+    Label7 = label(client, "Label7",
+                   QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
+                   ui::rect(7560, 6720, 1455, 1095));
+    Label6->hide();
+    pocet_tahu->hide();
+    Label8->hide();
+
+    const QColor text = palette().color(QPalette::WindowText);
+    (new ui::Line(client, 7440, 600, 9240, 600, text))->setObjectName("Line8");
+    (new ui::Line(client, 7440, 2640, 9240, 2640, text))->setObjectName("Line5");
+    (new ui::Line(client, 7440, 6000, 9240, 6000, text))->setObjectName("Line7");
+    Line4 = new ui::Line(client, 7440, 7440, 7440, 0, text);
+    Line4->setObjectName("Line4");
+    Line3 = new ui::Line(client, 0, 7440, 9720, 7440, ui::colour(0x000000FF));
+    Line3->setObjectName("Line3");
+
+    Image3 = new ui::ImageView(client, true);
+    Image3->setObjectName("Image3");
+    ui::place(Image3, 7560, 960, 1620, 1620);
+    Image5 = new ui::ImageView(client, false);
+    Image5->setObjectName("Image5");
+    ui::place(Image5, 7560, 6120, 1320, 465);
+    Image5->setPicture(QPixmap(QStringLiteral(":/assets/link.gif")));
+    Image5->setCursor(Qt::PointingHandCursor);
+    Image5->setToolTip(web_address().toString());
+    connect(Image5, &ui::ImageView::clicked, this, &Form1::Image5_Click);
+}
+
+void Form1::setup_board() {
+    for (int k = 1; k <= board::kTiles; ++k) {
+        const board::Point at = board::home(k);
+        pole[k] = frame(client, qPrintable(QStringLiteral("pole%1").arg(k)),
+                        ui::rect(at.left, at.top, board::kPitch, board::kPitch));
+        if (k == 2) ui::set_background(pole[k], QColor(kGrey));
+        poleobr[k] = new ui::ImageView(pole[k], false);
+        poleobr[k]->setObjectName(QStringLiteral("pole%1obr").arg(k));
+        connect(poleobr[k], &ui::ImageView::clicked, this, [this, k] { pole_Click(k); });
+    }
+
+    Command1 = new QPushButton(QStringLiteral("Zamíchej políčka"), client);
+    Command1->setObjectName("Command1");
+    ui::place(Command1, 7560, 120, 1575, 375);
+    ui::set_button_colour(Command1, Qt::white);
+    Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+    logo = frame(client, "logo", ui::rect(100, 100, 7215, 7215));
+    Image4 = new ui::ImageView(logo, false);
+    Image4->setObjectName("Image4");
+    ui::place(Image4, 0, 0, 7200, 7200);
+    Image4->setPicture(QPixmap(QStringLiteral(":/assets/intro.jpg")));
+
+    Frame2 = frame(client, "Frame2", ui::rect(0, 0, 7335, 7335));
+    Frame2->setAutoFillBackground(true);
+    Frame2->hide();
+}
+
+void Form1::Form_Load() {
+    for (int k = 1; k <= board::kTiles; ++k) poleobr[k]->resize(kBoardPixels, kBoardPixels);
+    nastaveni();
+    // uvodniobrazek: the intro picture is already in place; nothing more to do.
+}
+
+void Form1::show_centred() {
+    centre(this);
+    show();
+}
+
+// Applies each item of the settings to all its controls, in the settings'
+// order; items after a failure keep the controls as they were created.
+void Form1::nastaveni() {
+    pictures::StartupFiles files = pictures::read_startup_files();
+    const pictures::Settings& s = files.settings.values;
+    if (s.list_path) panel_.soubor_seznamu = *s.list_path;
+    if (s.window_colour) {
+        const QColor c = ui::colour(*s.window_colour);
+        ui::set_background(client, c);
+        ui::set_button_colour(Command1, c);
+        ui::set_background(Frame2, c);
+    }
+    if (s.tile_colour)
+        for (int k = 1; k <= board::kTiles; ++k) ui::set_background(pole[k], ui::colour(*s.tile_colour));
+    if (s.foreground) {
+        const QColor c = ui::colour(*s.foreground);
+        ui::set_text_colour(Label6, c);
+        ui::set_text_colour(pocet_tahu, c);
+        Line3->setColour(c);
+        Line4->setColour(c);
+        ui::set_text_colour(Label7, c);
+        ui::set_text_colour(Label8, c);
+    }
+    if (s.line_style) {
+        Line3->setStyle(*s.line_style);
+        Line4->setStyle(*s.line_style);
+    }
+    if (s.factor) panel_.pocetmichani = *s.factor;
+    if (files.settings.message != pictures::SettingsMessage::none) {
+        messages::show(pictures::message_text(files.settings.message));
+        return;
+    }
+    panel_.seznam_obrazku = std::move(files.list);
+    if (panel_.seznam_obrazku.current() >= 0) nacteni_obrazku();
+}
+
+// A picture that cannot be read leaves the thumbnail as it was.
+void Form1::nacteni_obrazku() {
+    panel_.pouzivany_obrazek = panel_.seznam_obrazku.current_text();
+    const qreal dpr = devicePixelRatioF();
+    pictures::PictureLoad r = pictures::load_picture(
+        panel_.pouzivany_obrazek, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+    if (r.status != pictures::Loaded::failed) panel_.Image1 = r.image;
+}
+
+void Form1::Zpet_Click() {
+    if (panel_.seznam_obrazku.current() > 0 && panel_.seznam_obrazku.previous()) nacteni_obrazku();
+}
+
+void Form1::Dalsi_Click() {
+    const auto last = std::ptrdiff_t(panel_.seznam_obrazku.size()) - 1;
+    if (panel_.seznam_obrazku.current() < last && panel_.seznam_obrazku.next()) nacteni_obrazku();
+}
+
+void Form1::Command1_Click() { zamichej(); }
+
+void Form1::zamichej() {
+    Command1->hide();
+    Frame2->show();
+    Frame2->raise();
+    Frame2->repaint();  // the curtain is on screen while the loop runs
+    board::zamichej(b_, board::parse_factor(panel_.pocetmichani.toStdString()), clock_source());
+    Frame2->hide();
+    render();
+}
+
+void Form1::pole_Click(int k) {
+    if (board::click(b_, k)) render();
+}
+
+// A modal box runs its own event loop, so a tick can arrive while it is open;
+// `announcing_` keeps one completion to one message.
+void Form1::Timer1_Timer() {
+    if (announcing_ || !board::completion_due(b_)) return;
+    announcing_ = true;
+    messages::show(QStringLiteral("Obrázek je kompletní!"));
+    announcing_ = false;
+    board::finish_completion(b_);
+    render();
+}
+
+void Form1::Timer2_Timer() {
+    ui::set_button_colour(Command1, Qt::white);
+    Timer2.stop();
+}
+
+void Form1::start_new_game(const QImage& picture) {
+    Image3->setPicture(picture);
+    picture_ = QPixmap::fromImage(picture);
+    const QSize board_size(kBoardPixels, kBoardPixels);
+    if (!picture_.isNull() && picture_.deviceIndependentSize().toSize() != board_size) {
+        const qreal dpr = devicePixelRatioF();
+        picture_ = picture_.scaled(board_size * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture_.setDevicePixelRatio(dpr);
+    }
+    board::new_game(b_);
+    slozeni_obrazku();
+    render();
+}
+
+// The window's part of laying a picture out: each tile image shows the whole
+// picture, shifted so that its frame clips out the square of its home slot.
+// The empty tile's image is shrunk to nothing and stays so.
+void Form1::slozeni_obrazku() {
+    for (int k = 1; k <= board::kTiles; ++k) {
+        const board::Point off = board::image_offset(k);
+        poleobr[k]->move(ui::px(off.left), ui::px(off.top));
+        poleobr[k]->setPicture(picture_);
+    }
+    poleobr[b_.empty]->resize(0, 0);
+}
+
+void Form1::render() {
+    for (int k = 1; k <= board::kTiles; ++k) {
+        const board::Point at = b_.position(k);
+        pole[k]->move(ui::px(at.left), ui::px(at.top));
+    }
+    logo->setVisible(b_.intro_shown);
+    Command1->setVisible(b_.button_shown);
+    Label6->setVisible(!b_.intro_shown);
+    Label8->setVisible(!b_.intro_shown);
+    pocet_tahu->setText(QString::number(b_.moves));
+    pocet_tahu->setVisible(b_.counter_shown);
+    if (b_.timer_on && !Timer1.isActive()) Timer1.start();
+    if (!b_.timer_on) Timer1.stop();
+}
+
+void Form1::newgame_Click() {
+    if (!chooser_) {
+        chooser_ = new pictures::Form2(*this);
+        chooser_->Form_Load();
+        centre(chooser_);
+    }
+    chooser_->show();
+    chooser_->raise();
+    chooser_->activateWindow();
+}
+
+void Form1::oprogramu_Click() {
+    if (!about_) {
+        about_ = new frmAbout(*this);
+        about_->Form_Load();
+        centre(about_);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void Form1::konec_Click() {
+    if (chooser_) chooser_->close();
+    if (about_) about_->close();
+    Timer1.stop();
+    Timer2.stop();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+// A close request from the system ends the program as "Konec" does.
+void Form1::closeEvent(QCloseEvent* e) {
+    e->accept();
+    konec_Click();
+}
+
+void Form1::Image5_Click() {
+    if (open_url_) open_url_(web_address());  // a failure to open is ignored
+}
+
+QColor Form1::background_colour() const { return client->palette().color(QPalette::Window); }
+
+QColor Form1::line1_colour() const { return palette().color(QPalette::WindowText); }
+
+QColor Form1::label6_colour() const { return Label6->palette().color(QPalette::WindowText); }

@@ -1,0 +1,122 @@
+// The main window: the board, the right-hand column, the menu and the state
+// panel. It holds no rules of its own: it renders the board value, forwards
+// clicks to it and applies the settings to its controls.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <functional>
+
+#include "board.h"
+#include "game_host.h"
+#include "picture_list.h"
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ImageView;
+class Line;
+}  // namespace ui
+
+namespace pictures {
+class Form2;
+}
+
+class frmAbout;
+
+class Form1 : public QMainWindow, public pictures::GameHost {
+    Q_OBJECT
+public:
+    // The fields that the state panel keeps below the visible area.
+    struct StatePanel {
+        QString soubor_seznamu;                // the list-file path, from the settings
+        QString pocetmichani = QStringLiteral("1");  // the shuffle factor, as text
+        QString pouzivany_obrazek = QStringLiteral("2.jpg");  // the current picture path
+        pictures::PictureList seznam_obrazku;  // the picture list and its current entry
+        QImage Image1;                         // the thumbnail of the current entry
+    };
+
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static const QUrl& web_address();
+
+    Form1();
+    ~Form1() override;
+
+    // Start-up: prepares the tile images, reads the settings and the list.
+    // Messages come before the window is shown.
+    void Form_Load();
+    void show_centred();
+
+    // Handlers.
+    void Command1_Click();    // "Zamíchej políčka"
+    void pole_Click(int k);   // the image of tile k, 1..16
+    void Timer1_Timer();      // completion check, every 500 ms while playing
+    void Timer2_Timer();      // one second after start-up
+    void Zpet_Click();
+    void Dalsi_Click();
+    void newgame_Click();
+    void oprogramu_Click();
+    void konec_Click();
+    void Image5_Click();      // the link image
+
+    // GameHost
+    pictures::PictureList& picture_list() override { return panel_.seznam_obrazku; }
+    QColor background_colour() const override;
+    QColor line1_colour() const override;
+    QColor label6_colour() const override;
+    void start_new_game(const QImage& picture) override;
+
+    const board::Board& game() const { return b_; }
+    const StatePanel& panel() const { return panel_; }
+    pictures::Form2* chooser() const { return chooser_; }
+    frmAbout* about() const { return about_; }
+    bool timer1_running() const { return Timer1.isActive(); }
+    bool timer2_running() const { return Timer2.isActive(); }
+    void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void setup_menu();
+    void setup_column();
+    void setup_board();
+    void nastaveni();
+    void nacteni_obrazku();
+    void zamichej();
+    void slozeni_obrazku();
+    void render();
+
+    board::Board b_;
+    StatePanel panel_;
+    QPixmap picture_;  // the game picture, shared by all sixteen tiles
+    bool announcing_ = false;
+    UrlOpener open_url_;
+
+    QWidget* client;
+    QWidget* logo;
+    ui::ImageView* Image4;
+    QWidget* Frame2;
+    ui::ImageView* Image2;
+    std::array<QWidget*, 17> pole{};           // tile frames, index = identity
+    std::array<ui::ImageView*, 17> poleobr{};  // tile images
+    QPushButton* Command1;
+    QLabel* Label6;
+    QLabel* pocet_tahu;
+    QLabel* Label8;
+    QLabel* Label7;
+    ui::ImageView* Image3;
+    ui::ImageView* Image5;
+    ui::Line* Line3;
+    ui::Line* Line4;
+    QTimer Timer1;
+    QTimer Timer2;
+    QPointer<pictures::Form2> chooser_;
+    QPointer<frmAbout> about_;
+};

@@ -1,0 +1,89 @@
+#include "frmabout.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "game_host.h"
+#include "twips.h"
+#include "views.h"
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(const pictures::GameHost& host)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
+    setObjectName("frmAbout");
+    setWindowTitle(QStringLiteral("O hře Vavedodov"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ui::px(2700), ui::px(3630));
+    ui::set_background(this, ui::colour(0x00C0C0C0));
+
+    auto* picIcon = new QLabel(this);
+    picIcon->setObjectName("picIcon");
+    picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picIcon->setAlignment(Qt::AlignCenter);
+    picIcon->setPixmap(QIcon(QStringLiteral(":/assets/icon.ico")).pixmap(32, 32));
+    ui::place(picIcon, 120, 120, 540, 540);
+
+    auto* lblTitle = label(this, "lblTitle", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
+    ui::set_text_colour(lblTitle, ui::colour(0x00000000));
+    auto* lblVersion = label(this, "lblVersion", QStringLiteral("Verze 1.0"), ui::rect(840, 360, 2565, 225));
+    ui::set_text_colour(lblVersion, ui::colour(0x00404040));
+    Label1 = label(this, "Label1", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
+    auto* Label5 = label(this, "Label5", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
+    ui::set_text_colour(Label5, ui::colour(0x00000000));
+    label(this, "Label6", QStringLiteral("Foto použito se svolením kapely."), ui::rect(120, 1560, 2535, 375));
+    Label2 = label(this, "Label2", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
+                   ui::rect(120, 1920, 2535, 495));
+    Label3 = label(this, "Label3", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
+    Label4 = label(this, "Label4", QStringLiteral("E-mail: hra@vavedodov.example"),
+                   ui::rect(120, 2760, 2535, 255));
+    Line1 = new ui::Line(this, 0, 3120, 5564, 3120, ui::colour(0x00808080));
+    Line1->setObjectName("Line1");
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName("cmdOK");
+    ui::place(cmdOK, 1440, 3240, 1140, 345);
+    cmdOK->setDefault(true);
+    cmdOK->setFocus();
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+}
+
+void frmAbout::Form_Load() {
+    const QColor background = host_.background_colour();
+    ui::set_background(this, background);
+    Line1->setColour(host_.line1_colour());
+    ui::set_button_colour(cmdOK, background);
+    for (QLabel* l : {Label1, Label2, Label3, Label4}) ui::set_text_colour(l, host_.label6_colour());
+}
+
+void frmAbout::cmdOK_Click() { close(); }
+
+// OK is both the default and the cancel button.
+void frmAbout::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        cmdOK->click();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}

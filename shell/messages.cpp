@@ -1,0 +1,25 @@
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace messages {
+
+namespace {
+Sink& sink() {
+    static Sink s;
+    return s;
+}
+}  // namespace
+
+void show(const QString& text) {
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vavedodov"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+Sink set_sink(Sink s) { return std::exchange(sink(), std::move(s)); }
+
+}  // namespace messages
