@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "board.h"
+#include "form2.h"
+#include "frmabout.h"
 #include "game_host.h"
 #include "picture_list.h"
 
@@ -23,12 +25,6 @@ namespace ui {
 class ImageView;
 class Line;
 }  // namespace ui
-
-namespace pictures {
-class Form2;
-}
-
-class frmAbout;
 
 class Form1 : public QMainWindow, public pictures::GameHost {
     Q_OBJECT

@@ -1,0 +1,57 @@
+// Helpers for the window tests: a game folder in a temporary directory, a
+// recorder for messages, and a solver that finds the player's clicks.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "board.h"
+#include "messages.h"
+
+class QWidget;
+
+namespace support {
+
+// A temporary folder that becomes the current directory while it lives.
+class GameFolder {
+public:
+    GameFolder();
+    ~GameFolder();
+    void write(const QString& name, const QByteArray& bytes) const;
+    // Writes a PNG of the given size, four quadrants of the given colours.
+    void picture(const QString& name, const std::vector<QRgb>& quadrants, QSize size = {64, 64}) const;
+    // A settings file naming list.txt, with the given five items, and a list.
+    void settings(const QByteArray& items) const;
+    void list(const QStringList& lines) const;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Records every message instead of showing a box; notes whether the watched
+// window was visible at that moment.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(const QWidget* watched = nullptr);
+    ~MessageRecorder();
+    QStringList texts;
+    std::vector<bool> window_visible;
+    std::function<void()> during;  // runs inside each message, as a nested event would
+
+private:
+    messages::Sink previous_;
+};
+
+// The tiles to click, in order, to bring the board back to the solved layout.
+std::vector<int> solve(const board::Board& b);
+
+// The colour of the pixel at p of a widget's rendering.
+QRgb pixel_at(QWidget* w, QPoint p);
+
+}  // namespace support
