@@ -129,7 +129,8 @@ TEST(StartUp, Timer2TurnsTheShuffleButtonWhiteOnce) {
     auto* button = child(s.w, "Command1");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
     EXPECT_TRUE(s.w.timer2_running());
-    QTRY_COMPARE_WITH_TIMEOUT(button->palette().color(QPalette::Button), QColor(Qt::white), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.timer2_running(); }, 3000));
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
     EXPECT_FALSE(s.w.timer2_running());
     EXPECT_EQ(background(child(s.w, "client")), QColor(255, 0, 0));
 }
@@ -155,8 +156,11 @@ TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage
     Started s;
     s.new_game();
     s.w.Command1_Click();
-    s.messages.during = [&] { s.w.Timer1_Timer(); };  // a tick while the box is open
-    QTRY_COMPARE_WITH_TIMEOUT(s.messages.texts.size(), 1, 2000);  // the real timer's tick
+    int nested = 0;
+    s.messages.during = [&] {  // one tick while the box is open
+        if (nested++ == 0) s.w.Timer1_Timer();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.messages.texts.isEmpty(); }, 2000));  // the real timer's tick
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
     s.w.Timer1_Timer();
     EXPECT_EQ(s.messages.texts.size(), 1);

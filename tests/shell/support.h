@@ -12,7 +12,12 @@
 #include "board.h"
 #include "messages.h"
 
+#include <ostream>
+
 class QWidget;
+
+// Lets test failures print texts readably.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace support {
 
