@@ -1,5 +1,6 @@
 #include "board.h"
 
+#include <cassert>
 #include <charconv>
 #include <limits>
 
@@ -20,18 +21,36 @@ void prohodit(Board& b, int cislo, int cislo2) {
     b.slot[b.empty] = cislo2;
 }
 
+namespace {
+
+// Bit f of kBeside[s] is set when slot f lies directly left of, right of,
+// above or below slot s. Slots at a row's end are not beside the next row's
+// first slot (4 and 5, 8 and 9, 12 and 13).
+constexpr std::array<std::uint32_t, kTiles + 1> kBeside = [] {
+    std::array<std::uint32_t, kTiles + 1> m{};
+    for (int s = 1; s <= kTiles; ++s) {
+        const int c = (s - 1) % 4, r = (s - 1) / 4;
+        if (c < 3) m[s] |= 1u << (s + 1);
+        if (c > 0) m[s] |= 1u << (s - 1);
+        if (r < 3) m[s] |= 1u << (s + 4);
+        if (r > 0) m[s] |= 1u << (s - 4);
+    }
+    return m;
+}();
+
+}  // namespace
+
+// The shuffle calls this millions of times with random tiles, where any branch
+// on the outcome is mispredicted; so the rule is written as arithmetic. It is
+// exactly the guards (button shown, empty tile), the neighbour test, and then
+// prohodit's effect.
 bool click(Board& b, int k) {
-    if (b.button_shown || k == b.empty) return false;
+    assert(k >= 1 && k <= kTiles);
     const int s = b.slot[k];
     const int f = b.volne_pole;
-    // A slot at a row's end is not beside the next row's first slot.
-    const bool right = s % 4 != 0 && f == s + 1;
-    const bool left = s % 4 != 1 && f == s - 1;
-    const bool below = f == s + 4;
-    const bool above = f == s - 4;
-    if (!(right || left || below || above)) return false;
-    prohodit(b, k, s);
-    return true;
+    const bool moved = !b.button_shown & (k != b.empty) & bool((kBeside[s] >> f) & 1u);
+    if (moved) prohodit(b, k, s);
+    return moved;
 }
 
 void slozeni_obrazku(Board& b) {
@@ -53,7 +72,10 @@ double parse_factor(std::string_view text) {
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return 1.0;
     text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-    if (text.front() == '+') text.remove_prefix(1);
+    if (text.front() == '+') {
+        text.remove_prefix(1);  // one sign at most: "+-2" is no number
+        if (text.empty() || text.front() == '-') return 1.0;
+    }
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return 1.0;

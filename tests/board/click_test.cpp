@@ -1,0 +1,163 @@
+// The click rule and the move: which clicks move a tile, what a move changes,
+// and when it is counted.
+#include "board.h"
+#include "board_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using board::Board;
+using board_text::hole_at;
+using board_text::state;
+using board_text::tile_at;
+
+constexpr int kEmpty = board::kEmptyTile;
+
+struct ClickCase {
+    const char* what;
+    int free;  // the free slot
+    int from;  // the slot of the clicked tile
+    bool moves;
+};
+
+const ClickCase kClickCases[] = {
+    {"right: free 2, tile in 1", 2, 1, true},
+    {"down: free 16, tile in 12", 16, 12, true},
+    {"left: free 6, tile in 7", 6, 7, true},
+    {"up: free 6, tile in 10", 6, 10, true},
+    {"left into a row's first slot", 13, 14, true},
+    {"right into a row's last slot", 8, 7, true},
+    {"up into the top row", 4, 8, true},
+    {"row end 4 to row start 5", 5, 4, false},
+    {"row start 5 to row end 4", 4, 5, false},
+    {"row end 8 to row start 9", 9, 8, false},
+    {"row start 9 to row end 8", 8, 9, false},
+    {"row end 12 to row start 13", 13, 12, false},
+    {"row start 13 to row end 12", 12, 13, false},
+    {"two away in a row", 3, 1, false},
+    {"two away in a row, leftwards", 1, 3, false},
+    {"two away in a column", 14, 6, false},
+    {"diagonal, down and right", 6, 1, false},
+    {"diagonal, down and left", 7, 4, false},
+    {"diagonal, up and right", 11, 14, false},
+    {"diagonal, up and left", 6, 11, false},
+    {"far corner", 16, 1, false},
+};
+
+TEST(ClickRule, MovesOnlyATileBesideTheFreeSlot) {
+    for (const ClickCase& c : kClickCases) {
+        SCOPED_TRACE(c.what);
+        Board b = hole_at(c.free);
+        b.moves = 5;
+        const Board before = b;
+        const int k = tile_at(b, c.from);
+
+        ASSERT_EQ(board::click(b, k), c.moves);
+        if (!c.moves) {
+            EXPECT_EQ(state(b), state(before));
+            continue;
+        }
+        EXPECT_EQ(b.slot[k], c.free);
+        EXPECT_EQ(b.position(k), board::home(c.free));
+        EXPECT_EQ(b.slot[kEmpty], c.from);
+        EXPECT_EQ(b.position(kEmpty), board::home(c.from));
+        EXPECT_EQ(b.volne_pole, c.from);
+        EXPECT_EQ(b.moves, 6u);
+        for (int j = 1; j < kEmpty; ++j) {
+            if (j == k) continue;
+            EXPECT_EQ(b.slot[j], before.slot[j]) << "tile " << j;
+        }
+    }
+}
+
+// Every tile in every slot against every free slot: a tile moves exactly when
+// its slot and the free slot are grid neighbours.
+TEST(ClickRule, AgreesWithTheGridForEverySlotPair) {
+    for (int f = 1; f <= 16; ++f) {
+        for (int s = 1; s <= 16; ++s) {
+            if (s == f) continue;
+            SCOPED_TRACE(testing::Message() << "free " << f << ", tile in " << s);
+            Board b = hole_at(f);
+            const Board before = b;
+            const int k = tile_at(b, s);
+            const bool moved = board::click(b, k);
+            EXPECT_EQ(moved, board_text::grid_neighbours(s, f));
+            if (moved) {
+                EXPECT_EQ(b.slot[k], f);
+                EXPECT_EQ(b.volne_pole, s);
+            } else {
+                EXPECT_EQ(state(b), state(before));
+            }
+        }
+    }
+}
+
+TEST(ClickRule, EmptyTileNeverMoves) {
+    for (int f = 1; f <= 16; ++f) {
+        Board b = hole_at(f);
+        const Board before = b;
+        EXPECT_FALSE(board::click(b, kEmpty)) << "free " << f;
+        EXPECT_EQ(state(b), state(before));
+    }
+}
+
+// Ready and solved: the shuffle button is shown and the board is solved, so
+// tiles 12 and 15 stand beside the hole; no click may move them.
+TEST(ClickRule, IgnoresEveryClickWhileTheButtonIsShown) {
+    Board ready;
+    board::new_game(ready);
+    Board solved = board_text::playing("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
+    solved.moves = 17;
+    board::finish_completion(solved);
+
+    for (const Board& start : {ready, solved}) {
+        for (int k = 1; k <= 16; ++k) {
+            Board b = start;
+            EXPECT_FALSE(board::click(b, k)) << state(start) << ", tile " << k;
+            EXPECT_EQ(state(b), state(start));
+        }
+    }
+}
+
+// Out and back: the board is as before, and the counter has grown by 2 while
+// it is shown and not at all while it is hidden.
+TEST(ClickRule, SameTileTwiceMovesOutAndBack) {
+    for (bool shown : {true, false}) {
+        for (int f : {1, 6, 12, 16}) {
+            for (int s = 1; s <= 16; ++s) {
+                if (!board_text::grid_neighbours(s, f)) continue;
+                Board b = hole_at(f);
+                b.counter_shown = shown;
+                b.moves = 30;
+                const int k = tile_at(b, s);
+                ASSERT_TRUE(board::click(b, k));
+                ASSERT_TRUE(board::click(b, k));
+                Board want = hole_at(f);
+                want.counter_shown = shown;
+                want.moves = shown ? 32 : 30;
+                EXPECT_EQ(state(b), state(want)) << "tile in " << s;
+            }
+        }
+    }
+}
+
+struct CountCase {
+    std::uint64_t start;
+    bool shown;
+    std::uint64_t after;
+};
+
+// The count itself: its decimal text ("9" to "10") is the window's matter.
+TEST(MoveCounter, CountsAMoveOnlyWhileShown) {
+    const CountCase cases[] = {{0, true, 1}, {9, true, 10}, {99, true, 100}, {41, false, 41}};
+    for (const CountCase& c : cases) {
+        Board b = hole_at(16);
+        b.counter_shown = c.shown;
+        b.moves = c.start;
+        ASSERT_TRUE(board::click(b, 15));
+        EXPECT_EQ(b.moves, c.after) << "from " << c.start << (c.shown ? " shown" : " hidden");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The shuffle: the factor as the settings give it, the number of draws, and
+// the draws going through the click rule, counted or not.
+#include "board.h"
+#include "board_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using board::Board;
+using board_text::draw_of;
+using board_text::rows;
+
+// Draws the tiles of a script in order, then tile 16, which never moves; it
+// notes the counter and the flags as each draw is made.
+class Script {
+public:
+    Script(const Board& b, std::vector<int> tiles) : b_(b), tiles_(std::move(tiles)) {}
+
+    double operator()() {
+        seen_moves.push_back(b_.moves);
+        all_in_play = all_in_play && !b_.button_shown && !b_.timer_on;
+        const std::size_t i = seen_moves.size() - 1;
+        return draw_of(i < tiles_.size() ? tiles_[i] : board::kEmptyTile);
+    }
+
+    std::vector<std::uint64_t> seen_moves;  // the count before each draw
+    bool all_in_play = true;                // button hidden, Timer1 off at every draw
+
+private:
+    const Board& b_;
+    std::vector<int> tiles_;
+};
+
+TEST(Shuffle, DrawnTileCoversEachSixteenth) {
+    const struct {
+        double r;
+        int tile;
+    } cases[] = {
+        {0.0, 1},           {0.0624, 1},  {1.0 / 16, 2}, {0.5, 9},
+        {15.0 / 16, 16},    {std::nextafter(1.0, 0.0), 16},
+    };
+    for (const auto& c : cases) EXPECT_EQ(board::drawn_tile(c.r), c.tile) << c.r;
+}
+
+// The factor text of the settings, the factor it gives and the draws that
+// one shuffle makes with it. Text that is not a finite number counts as 1.
+TEST(Shuffle, FactorGivesItsNumberOfDraws) {
+    const struct {
+        const char* text;
+        double factor;
+        std::uint64_t draws;
+    } cases[] = {
+        {"0", 0.0, 0},        {"1", 1.0, 200},     {"1.003", 1.003, 200}, {"1.5", 1.5, 300},
+        {"0.005", 0.005, 1},  {"0.004", 0.004, 0}, {"abc", 1.0, 200},     {"", 1.0, 200},
+        {" 2 ", 2.0, 400},    {"1,5", 1.0, 200},   {"inf", 1.0, 200},     {"nan", 1.0, 200},
+        {"-1", -1.0, 0},      {"+2", 2.0, 400},    {"1e1", 10.0, 2000},   {"+-2", 1.0, 200},
+        {"2x", 1.0, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        const double factor = board::parse_factor(c.text);
+        EXPECT_EQ(factor, c.factor);
+        EXPECT_EQ(board::draw_count(factor), c.draws);
+
+        Board b;
+        board::new_game(b);
+        std::uint64_t draws = 0;
+        board::zamichej(b, factor, [&] { return board_text::draw_of(++draws % 16 + 1); });
+        EXPECT_EQ(draws, c.draws);
+    }
+}
+
+// Tile 15 moves right, 11 down, 16 is ignored, 1 stands far away, 12 moves
+// left, 8 down, and 9 is refused at the row's start.
+const std::vector<int> kScript = {15, 11, 16, 1, 12, 8, 9};
+constexpr const char* kScriptEnd = "1 2 3 4 / 5 6 7 . / 9 10 12 8 / 13 14 11 15";
+
+TEST(Shuffle, EveryDrawGoesThroughTheClickRule) {
+    Board b;
+    board::new_game(b);
+    Script source(b, kScript);
+    board::zamichej(b, 1.0, source);
+
+    EXPECT_EQ(rows(b), kScriptEnd);
+    EXPECT_EQ(b.volne_pole, 8);
+    EXPECT_EQ(source.seen_moves.size(), 200u);
+    EXPECT_TRUE(source.all_in_play);
+    EXPECT_EQ(board_text::state(b), std::string(kScriptEnd) + " | free 8 | empty 16 | moves 0 | timer counter");
+}
+
+// After a new game the counter is hidden and the loop's moves are not
+// counted; after a solved game it still shows that game's count and every
+// move adds to it. Either way the game starts at 0.
+TEST(Shuffle, CountsTheLoopOnlyAfterASolvedGame) {
+    const std::uint64_t after_new_game[] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::uint64_t after_solved[] = {42, 43, 44, 44, 44, 45, 46, 46};
+
+    for (bool from_solved : {false, true}) {
+        Board b;
+        board::new_game(b);
+        if (from_solved) {
+            board::zamichej(b, 0.0, [] { return 0.0; });
+            b.moves = 42;
+            board::finish_completion(b);
+        }
+        Script source(b, kScript);
+        board::zamichej(b, 1.0, source);
+
+        const std::uint64_t* want = from_solved ? after_solved : after_new_game;
+        ASSERT_EQ(source.seen_moves.size(), 200u);
+        for (std::size_t i = 0; i < source.seen_moves.size(); ++i)
+            ASSERT_EQ(source.seen_moves[i], want[i < 8 ? i : 7]) << "before draw " << i + 1;
+        EXPECT_EQ(rows(b), kScriptEnd);
+        EXPECT_EQ(b.moves, 0u);
+        EXPECT_TRUE(b.counter_shown);
+    }
+}
+
+}  // namespace
