@@ -1,0 +1,67 @@
+// Loading a 6000 x 4000 JPEG for the board (480 x 480 pixels) against a
+// full-size decode of the same file.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+#include "loader.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// A photo-sized JPEG with smooth gradients and fine detail, so that it
+// compresses about as a photograph does.
+class PhotoFile {
+public:
+    PhotoFile() : path_(dir_.filePath(QStringLiteral("photo.jpg"))) {
+        QImage image(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qRgb(x * 255 / 6000, y * 255 / 4000, (x * 7 + y * 13 + (x * y) % 97) & 0xFF);
+        }
+        QImageWriter writer(path_, "jpeg");
+        writer.setQuality(90);
+        writer.write(image);
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+void BM_PictureForBoard(benchmark::State& state) {
+    const PhotoFile file;
+    double full = 0, board = 0;
+    for (auto _ : state) {
+        auto start = clock_type::now();
+        const pictures::PictureLoad whole = pictures::load_picture(file.path(), QSize());
+        full += seconds_since(start);
+        if (whole.image.size() != QSize(6000, 4000)) state.SkipWithError("full decode failed");
+
+        start = clock_type::now();
+        const pictures::PictureLoad small = pictures::load_picture(file.path(), QSize(480, 480));
+        const double took = seconds_since(start);
+        state.SetIterationTime(took);
+        board += took;
+        if (small.image.size() != QSize(480, 480)) state.SkipWithError("board decode failed");
+    }
+    const double runs = double(state.iterations());
+    state.counters["full_ms"] = 1000 * full / runs;
+    state.counters["board_ms"] = 1000 * board / runs;
+    state.counters["ratio"] = board / full;
+}
+
+BENCHMARK(BM_PictureForBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

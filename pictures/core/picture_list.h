@@ -1,0 +1,51 @@
+// The picture list `seznam_obrazku`: one picture path per line of the list
+// file, and the current entry.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pictures {
+
+// Holds the file's bytes once and where each entry starts; an entry is
+// decoded when it is asked for. Costs the file's size plus 4 bytes an entry
+// (8 for files of 4 GiB and more). Filled once, never changed but for the
+// current entry.
+class PictureList {
+public:
+    static constexpr std::size_t max_lines = 10'000'000;
+
+    // Every line whole is an entry, an empty one too; CR LF, a lone CR and a
+    // lone LF end a line; a line end after the last line adds no entry. Lines
+    // after the limit-th are dropped.
+    static PictureList from_bytes(std::string bytes, std::size_t limit = max_lines);
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    QString entry(std::size_t i) const;  // i < size(); empty text otherwise
+
+    // The current entry: -1 for none, else 0 .. size() - 1.
+    std::ptrdiff_t current() const { return current_; }
+    // Refused (false, current entry unchanged) outside -1 .. size() - 1.
+    bool set_current(std::ptrdiff_t i);
+    QString current_text() const;  // empty when there is no current entry
+
+    // Move by one entry when the current index is above 0, or below
+    // size() - 1; never wrap. True when the current entry moved.
+    bool previous();
+    bool next();
+
+private:
+    std::size_t start(std::size_t i) const;
+
+    std::string bytes_;
+    std::vector<std::uint32_t> starts32_;  // used while the file is under 4 GiB
+    std::vector<std::uint64_t> starts64_;  // used beyond that
+    std::ptrdiff_t current_ = -1;
+};
+
+}  // namespace pictures

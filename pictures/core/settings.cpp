@@ -1,0 +1,158 @@
+#include "settings.h"
+
+#include "lines.h"
+#include "text.h"
+
+namespace pictures {
+
+namespace {
+
+constexpr std::uint32_t max_colour = 0xFFFFFF;  // 0x00BBGGRR
+constexpr std::int16_t max_line_style = 6;       // the styles a line accepts
+
+// One delimited item. well_formed is false for a quoted item that does not
+// close on its line or has text after its closing quote.
+struct Item {
+    std::string_view text;
+    bool well_formed = true;
+};
+
+// Reads line 1 whole, then items, front to back; never goes back.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : s_(bytes) {}
+
+    // The next line without its line end; nullopt at the end of the file.
+    std::optional<std::string_view> line() {
+        if (pos_ >= s_.size()) return std::nullopt;
+        const std::size_t end = lines::find_end(s_, pos_);
+        const std::string_view text = s_.substr(pos_, end - pos_);
+        pos_ = end < s_.size() ? lines::skip_end(s_, end) : end;
+        return text;
+    }
+
+    // The next item; nullopt at the end of the file. A blank line is an
+    // empty item.
+    std::optional<Item> item() {
+        if (pos_ >= s_.size()) return std::nullopt;
+        skip_spaces();
+        if (pos_ < s_.size() && s_[pos_] == '"') return quoted();
+        std::size_t end = pos_;
+        while (end < s_.size() && s_[end] != ',' && !lines::is_line_end(s_[end])) ++end;
+        std::string_view text = s_.substr(pos_, end - pos_);
+        while (text.ends_with(' ')) text.remove_suffix(1);  // "255 ," reads as 255
+        pos_ = end;
+        skip_delimiter();
+        return Item{text};
+    }
+
+private:
+    // A comma inside quotes belongs to the item; the quotes do not.
+    Item quoted() {
+        const std::size_t open = pos_;
+        std::size_t close = open + 1;
+        while (close < s_.size() && s_[close] != '"' && !lines::is_line_end(s_[close])) ++close;
+        if (close >= s_.size() || s_[close] != '"') {
+            pos_ = close;
+            skip_delimiter();
+            return Item{{}, false};
+        }
+        const std::string_view text = s_.substr(open + 1, close - open - 1);
+        pos_ = close + 1;
+        skip_spaces();
+        const bool clean = pos_ >= s_.size() || s_[pos_] == ',' || lines::is_line_end(s_[pos_]);
+        if (!clean) pos_ = lines::find_end(s_, pos_);
+        skip_delimiter();
+        return Item{text, clean};
+    }
+
+    void skip_spaces() {
+        while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+    }
+
+    // Steps over the comma or line end at pos_, if any.
+    void skip_delimiter() {
+        if (pos_ >= s_.size()) return;
+        pos_ = s_[pos_] == ',' ? pos_ + 1 : lines::skip_end(s_, pos_);
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+// A whole decimal number with an optional sign; empty text is 0. nullopt for
+// anything else (fractions, exponents, letters, inner spaces) and for values
+// beyond limit in size, which no caller accepts anyway.
+std::optional<std::int64_t> whole_number(std::string_view t, std::int64_t limit) {
+    if (t.empty()) return 0;
+    const bool negative = t.front() == '-';
+    if (t.front() == '-' || t.front() == '+') t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    std::int64_t n = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+        if (n > limit) return std::nullopt;
+    }
+    return negative ? -n : n;
+}
+
+std::optional<std::uint32_t> colour(const Item& item) {
+    if (!item.well_formed) return std::nullopt;
+    const auto n = whole_number(item.text, max_colour);
+    if (!n || *n < 0) return std::nullopt;
+    return std::uint32_t(*n);
+}
+
+std::optional<std::int16_t> line_style(const Item& item) {
+    if (!item.well_formed) return std::nullopt;
+    const auto n = whole_number(item.text, max_line_style);
+    if (!n || *n < 0) return std::nullopt;
+    return std::int16_t(*n);
+}
+
+std::optional<QString> factor(const Item& item) {
+    if (!item.well_formed) return std::nullopt;
+    return decode_line(item.text);
+}
+
+// Reads the next item into out; false when it is missing or refused.
+template <class T, class Convert>
+bool read_item(Reader& in, std::optional<T>& out, Convert convert) {
+    const std::optional<Item> item = in.item();
+    if (!item) return false;
+    out = convert(*item);
+    return out.has_value();
+}
+
+bool read_all(Reader& in, Settings& v) {
+    const std::optional<std::string_view> first = in.line();
+    if (!first) return false;
+    v.list_path = decode_line(*first);
+    return read_item(in, v.window_colour, colour) && read_item(in, v.tile_colour, colour) &&
+           read_item(in, v.foreground, colour) && read_item(in, v.line_style, line_style) &&
+           read_item(in, v.factor, factor);
+}
+
+}  // namespace
+
+QString message_text(SettingsMessage m) {
+    switch (m) {
+    case SettingsMessage::missing:
+        return QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
+    case SettingsMessage::faulty:
+        return QStringLiteral("Nastala chyba při načítání inicializačního souboru vavedodov.ini");
+    case SettingsMessage::none:
+        break;
+    }
+    return {};
+}
+
+SettingsRead parse_settings(std::string_view bytes) {
+    SettingsRead r;
+    Reader in(bytes);
+    if (!read_all(in, r.values)) r.message = SettingsMessage::faulty;
+    return r;
+}
+
+}  // namespace pictures

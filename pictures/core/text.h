@@ -1,0 +1,27 @@
+// Decoding of the lines of the program's text files.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <string_view>
+
+namespace pictures {
+
+// One line's bytes, without its line end, as text. Valid UTF-8 is read as
+// UTF-8 (a leading byte-order mark dropped), anything else as Windows-1250,
+// so files written on Windows and on Linux both read alike.
+QString decode_line(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool is_utf8(std::string_view bytes);
+
+// Windows-1250 to text, through the system's converter when it has one.
+QString decode_windows_1250(std::string_view bytes);
+
+// The built-in table for systems whose converter lacks Windows-1250;
+// bytes below 0x80 are ASCII.
+QChar windows_1250_char(unsigned char byte);
+
+}  // namespace pictures

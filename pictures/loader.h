@@ -1,0 +1,35 @@
+// Picture loading: a path in; a picture, no picture or a failure out.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace pictures {
+
+enum class Loaded {
+    picture,  // image holds the picture
+    none,     // the path was empty: no picture, and no failure
+    failed,   // no such file, or no picture that can be read from it
+};
+
+struct PictureLoad {
+    Loaded status;
+    QImage image;  // null unless status is picture
+};
+
+// Pictures that claim more pixels than this (16384 x 16384) are refused
+// before decoding: a small file can claim billions of pixels, and decoding
+// them, even straight to a small size, would take minutes.
+inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
+
+// Reads the picture at path (resolved with resolve_path, so relative to the
+// current folder) anew on every call: nothing is cached. It is decoded
+// straight at size device pixels, stretched to fill them whatever the
+// picture's own proportions, with the camera's orientation applied; an
+// invalid size decodes at the picture's own size. The image's device pixel
+// ratio is dpr (> 0), so it draws at size / dpr. A hostile file (empty,
+// truncated, not a picture, or claiming too many pixels) is failed.
+PictureLoad load_picture(const QString& path, QSize size, qreal dpr = 1.0);
+
+}  // namespace pictures

@@ -1,0 +1,242 @@
+#include "loader.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+#include "test_support.h"
+
+namespace pictures {
+namespace {
+
+// 40 x 20: a red left quarter, the rest blue. Stretching keeps red on the
+// left quarter from top to bottom; keeping the proportions would leave bars,
+// and cropping would lose the red.
+QImage quarter_red() {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, 10, 20, Qt::red);
+    return image;
+}
+
+bool is_red(QRgb c) { return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80 && qAlpha(c) > 200; }
+bool is_blue(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80 && qGreen(c) < 80 && qAlpha(c) > 200; }
+
+std::string encode(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes.toStdString();
+}
+
+// A GIF of quarter_red() in 8-bit codes: 128 colours, so every code is one
+// byte, with a clear code often enough that the code size never grows.
+std::string gif_quarter_red() {
+    const QImage image = quarter_red();
+    std::string out = "GIF89a";
+    const auto u16 = [&out](int v) { out += char(v & 0xFF); out += char(v >> 8); };
+    u16(image.width());
+    u16(image.height());
+    out += "\xF6";  // global colour table of 128 entries
+    out += std::string("\0\0", 2);
+    std::string palette(128 * 3, '\0');
+    palette[0] = '\xFF';  // 0: red
+    palette[5] = '\xFF';  // 1: blue
+    out += palette;
+    out += ',';
+    u16(0);
+    u16(0);
+    u16(image.width());
+    u16(image.height());
+    out += '\0';
+    std::string codes;
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+        if (i % 100 == 0) codes += '\x80';  // clear
+        codes += is_red(image.pixel(i % image.width(), i / image.width())) ? '\0' : '\1';
+    }
+    codes += '\x81';  // end of information
+    out += '\7';     // minimum code size
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += std::string("\0;", 2);
+    return out;
+}
+
+// A JPEG whose camera turned it a quarter to the right (orientation 6).
+std::string with_orientation_6(std::string jpeg) {
+    const std::string exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    jpeg.insert(2, std::string("\xFF\xE1\0\x22", 4) + exif);
+    return jpeg;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t c = 0xFFFFFFFF;
+    for (const char b : bytes) {
+        c ^= static_cast<unsigned char>(b);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string png_chunk(const std::string& type_and_data) {
+    return be32(std::uint32_t(type_and_data.size() - 4)) + type_and_data + be32(crc32(type_and_data));
+}
+
+std::string png(std::uint32_t side, const std::string& zlib_rows) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) +
+           png_chunk("IHDR" + be32(side) + be32(side) + std::string("\x08\x02\0\0\0", 5)) +
+           png_chunk("IDAT" + zlib_rows) + png_chunk("IEND");
+}
+
+// A zlib stream of n zero bytes, written by hand so that hundreds of
+// megabytes cost a few: one fixed-code block of a literal 0 and then
+// copies of 258 bytes at distance 1, 13 bits each.
+std::string zlib_zeros(std::uint64_t n) {
+    std::string out("\x78\x01", 2);
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t code, int length) {  // Huffman codes go high bit first
+        for (int i = length - 1; i >= 0; --i) {
+            bits |= ((code >> i) & 1) << count;
+            if (++count == 8) {
+                out += char(bits);
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    put(0b110, 3);  // in stream order: last block, fixed codes
+    put(0x30, 8);   // literal 0
+    std::uint64_t left = n - 1;
+    for (; left >= 258; left -= 258) {
+        put(0xC5, 8);  // length 258
+        put(0, 5);     // distance 1
+    }
+    for (; left > 0; --left) put(0x30, 8);
+    put(0, 7);  // end of block
+    if (count > 0) out += char(bits);
+    return out + be32(std::uint32_t(n % 65521) << 16 | 1);  // Adler-32 of zeros
+}
+
+// A complete black RGB PNG of side x side pixels, a few bytes a row.
+std::string black_png(std::uint32_t side) {
+    return png(side, zlib_zeros(std::uint64_t(side) * (1 + 3 * side)));
+}
+
+class LoadPicture : public InTempFolder {};
+
+TEST_F(LoadPicture, DecodesEachFormatStretchedToSize) {
+    const QImage source = quarter_red();
+    struct Case {
+        const char* file;
+        const char* path;  // as a list file writes it
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"p.png", "p.png", encode(source, "png")},
+        {"p.bmp", "p.bmp", encode(source, "bmp")},
+        {"p.ico", "p.ico", encode(source, "ico")},
+        {"p.jpg", "p.jpg", encode(source, "jpeg")},
+        {"progressive.jpg", "progressive.jpg", encode(source, "jpeg", true)},
+        {"trailer.jpg", "trailer.jpg", encode(source, "jpeg") + "data after the end"},
+        {"obrazky/p.gif", "OBRAZKY\\P.GIF", gif_quarter_red()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(QString::fromUtf8(c.file), c.bytes);
+        const PictureLoad r = load_picture(QString::fromUtf8(c.path), QSize(48, 48), 2.0);
+        ASSERT_EQ(r.status, Loaded::picture);
+        EXPECT_EQ(r.image.size(), QSize(48, 48));
+        EXPECT_EQ(r.image.devicePixelRatio(), 2.0);
+        EXPECT_EQ(r.image.deviceIndependentSize(), QSizeF(24, 24));
+        EXPECT_TRUE(is_red(r.image.pixel(4, 2)));
+        EXPECT_TRUE(is_red(r.image.pixel(4, 24)));
+        EXPECT_TRUE(is_red(r.image.pixel(4, 45)));
+        EXPECT_TRUE(is_blue(r.image.pixel(20, 24)));
+        EXPECT_TRUE(is_blue(r.image.pixel(44, 24)));
+    }
+}
+
+TEST_F(LoadPicture, AppliesCameraOrientation) {
+    write(QStringLiteral("turned.jpg"), with_orientation_6(encode(quarter_red(), "jpeg")));
+    const PictureLoad r = load_picture(QStringLiteral("turned.jpg"), QSize(30, 60));
+    ASSERT_EQ(r.status, Loaded::picture);
+    EXPECT_EQ(r.image.size(), QSize(30, 60));
+    EXPECT_TRUE(is_red(r.image.pixel(15, 4)));  // the left quarter turned to the top
+    EXPECT_TRUE(is_blue(r.image.pixel(15, 40)));
+}
+
+TEST_F(LoadPicture, InvalidSizeDecodesAtOwnSize) {
+    write(QStringLiteral("p.png"), encode(quarter_red(), "png"));
+    const PictureLoad r = load_picture(QStringLiteral("p.png"), QSize());
+    ASSERT_EQ(r.status, Loaded::picture);
+    EXPECT_EQ(r.image.size(), QSize(40, 20));
+}
+
+TEST_F(LoadPicture, EmptyPathIsNoPicture) {
+    const PictureLoad r = load_picture(QString(), QSize(48, 48));
+    EXPECT_EQ(r.status, Loaded::none);
+    EXPECT_TRUE(r.image.isNull());
+}
+
+TEST_F(LoadPicture, ReadsFileAnewEachTime) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    write(QStringLiteral("p.png"), encode(image, "png"));
+    EXPECT_TRUE(is_red(load_picture(QStringLiteral("p.png"), QSize(8, 8)).image.pixel(0, 0)));
+    image.fill(Qt::blue);
+    write(QStringLiteral("p.png"), encode(image, "png"));
+    EXPECT_TRUE(is_blue(load_picture(QStringLiteral("p.png"), QSize(8, 8)).image.pixel(0, 0)));
+}
+
+TEST_F(LoadPicture, HostileFilesFail) {
+    QImage noise(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+    const std::string jpeg = encode(noise, "jpeg");
+    // An end marker inside a header segment must not pass for the end of the scan.
+    const std::string marker_in_header = std::string("\xFF\xD8\xFF\xE1\0\x06\xFF\xD9\0\0", 10) + jpeg.substr(2);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.jpg", ""},
+        {"text.jpg", "This is not a picture.\r\n"},
+        {"cut_in_scan.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"cut_in_header.jpg", jpeg.substr(0, 100)},
+        {"cut_after_header_end_marker.jpg", marker_in_header.substr(0, marker_in_header.size() / 2)},
+        {"claims_huge_size.png", png(100000, zlib_zeros(64))},
+        {"too_many_pixels.png", black_png(16385)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(QString::fromUtf8(c.file), c.bytes);
+        const PictureLoad r = load_picture(QString::fromUtf8(c.file), QSize(48, 48));
+        EXPECT_EQ(r.status, Loaded::failed);
+        EXPECT_TRUE(r.image.isNull());
+    }
+    // The same kinds of file, whole or within bounds, do load.
+    write(QStringLiteral("whole.jpg"), marker_in_header);
+    EXPECT_EQ(load_picture(QStringLiteral("whole.jpg"), QSize(48, 48)).status, Loaded::picture);
+    write(QStringLiteral("black.png"), black_png(1000));
+    EXPECT_EQ(load_picture(QStringLiteral("black.png"), QSize(48, 48)).status, Loaded::picture);
+}
+
+TEST_F(LoadPicture, MissingFileOrFolderFails) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.jpg")));
+    for (const char* path : {"missing.jpg", "folder.jpg"})
+        EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
+}
+
+}  // namespace
+}  // namespace pictures

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the two file readers with clang (libFuzzer,
+# AddressSanitizer, UndefinedBehaviorSanitizer) and runs each for a bounded
+# time: bash tools/fuzz.sh [seconds per target, default 20, at most 60].
+# Fails when a target finds a crash. BUILD_DIR overrides the build folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+seconds=${1:-20}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
+  echo "fuzz.sh: seconds must be a whole number of at least 1" >&2
+  exit 2
+fi
+[ "$seconds" -gt 60 ] && seconds=60
+build=${BUILD_DIR:-build-fuzz}
+
+CXX=clang++ cmake -S . -B "$build" -DVAVEDODOV_FUZZ=ON -DVAVEDODOV_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target settings_fuzz list_fuzz
+
+# New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in settings_fuzz list_fuzz; do
+  mkdir -p "$scratch/$target"
+  echo "== $target for ${seconds}s"
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/$target-" -print_final_stats=1 \
+    "$scratch/$target" "fuzz/corpus/$target"
+done
+echo "fuzz.sh: no crash found"
