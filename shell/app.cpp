@@ -8,7 +8,6 @@ namespace shell {
 
 void setup_application(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Vavedodov"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vavedodov"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
