@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace messages {
@@ -17,6 +18,7 @@ void show(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vavedodov"), text, QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as the box has no icon
     box.exec();
 }
 
