@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# End-to-end test: the real program in its own X server, driven by real input
+# events, read back from screenshots.
+#
+#   e2e.sh PROGRAM [ARTEFACT_DIR]
+#
+# It makes a small game folder (settings, list file, two pictures of solid
+# colour blocks), starts the program there under a private Xvfb, sets up a game
+# through the menu and the chooser, shuffles, makes one move, ends the program
+# with "Konec", and checks that the program wrote no file. On a failure the
+# screenshots are copied to ARTEFACT_DIR when one is given; with E2E_SHOTS set
+# to a folder they are copied there on success too, to be looked at.
+set -uo pipefail
+
+prog=$(realpath "${1:?usage: e2e.sh PROGRAM [ARTEFACT_DIR]}")
+artefacts=${2:-}
+# The real ImageMagick tools, whatever else PATH holds.
+CONVERT=/usr/bin/convert
+IMPORT=/usr/bin/import
+
+for tool in Xvfb xdotool "$CONVERT" "$IMPORT"; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/packages.txt)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-e2e.XXXXXX")
+game_dir=$work/game
+shots=$work/shots
+mkdir -p "$game_dir" "$shots"
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { echo "-- $*"; }
+
+# Faults that do not stop the run: reported together at its end.
+problems=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/game.log" ]; then
+    echo "the program's output:" >&2
+    tail -n 40 "$work/game.log" >&2
+  fi
+  if [ -n "$artefacts" ]; then
+    mkdir -p "$artefacts" && cp "$shots"/*.png "$artefacts"/ 2>/dev/null
+    echo "screenshots: $artefacts" >&2
+  fi
+  exit 1
+}
+
+# ---------------------------------------------------------------- the game folder
+# Colours are 0x00BBGGRR: window background magenta, tiles pure green,
+# foreground blue (0xFF0000 read as BGR), solid lines, shuffle factor 3.
+readonly BG="255 0 255" TILE="0 255 0" FG="0 0 255"
+
+# Picture 1 (JPEG): four quadrants.
+readonly QUAD=("255 255 0" "0 0 255" "255 255 255" "255 0 0")
+# Picture 2 (PNG): a 4 x 4 grid of distinct colours, one per tile, row by row;
+# none is near the tile, background or foreground colour. The last square is
+# the empty tile's and never shows.
+readonly GRID=("255 0 0" "0 0 255" "255 255 0" "0 255 255"
+               "255 255 255" "0 0 0" "128 0 0" "0 0 128"
+               "128 128 0" "0 128 128" "128 0 128" "128 128 128"
+               "255 128 0" "128 0 255" "0 128 255" "255 128 128")
+
+rgb() { local r g b; read -r r g b <<<"$1"; echo "rgb($r,$g,$b)"; }
+
+make_game() {
+  local args=() row col
+  for row in 0 1 2 3; do
+    args+=("(")
+    for col in 0 1 2 3; do args+=(-size 120x120 "xc:$(rgb "${GRID[row * 4 + col]}")"); done
+    args+=(+append ")")
+  done
+  "$CONVERT" "${args[@]}" -append "$game_dir/grid.png" || fail "could not make grid.png"
+  "$CONVERT" \( -size 200x200 "xc:$(rgb "${QUAD[0]}")" "xc:$(rgb "${QUAD[1]}")" +append \) \
+             \( -size 200x200 "xc:$(rgb "${QUAD[2]}")" "xc:$(rgb "${QUAD[3]}")" +append \) \
+             -append -quality 95 "$game_dir/quadrants.jpg" || fail "could not make quadrants.jpg"
+  printf 'seznam.txt\r\n16711935\r\n65280\r\n16711680\r\n1\r\n3\r\n' >"$game_dir/Vavedodov.ini"
+  printf 'quadrants.jpg\r\ngrid.png\r\n' >"$game_dir/seznam.txt"
+}
+
+listing() { (cd "$game_dir" && find . -printf '%p %s %T@\n' | sort); }
+
+# ---------------------------------------------------------------- the X server
+start_xvfb() {
+  # -displayfd lets the server pick a free display number itself.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  xdotool getdisplaygeometry >/dev/null || fail "cannot reach Xvfb on $DISPLAY"
+}
+
+# ---------------------------------------------------------------- screen helpers
+# shot NAME: a screenshot of the whole screen, its path in $s.
+shot() { s=$shots/$1.png; "$IMPORT" -window root "$s" || fail "screenshot $1 failed"; }
+
+# pixels SHOT X Y [X Y ...]: one "R G B" line (0..255) per point, screen coordinates.
+pixels() {
+  local file=$1 fmt="" x y c
+  shift
+  while (($#)); do
+    x=$1 y=$2
+    shift 2
+    for c in r g b; do fmt+="%[fx:int(255*p{$x,$y}.$c+0.5)]"; [ $c == b ] || fmt+=" "; done
+    fmt+="\n"
+  done
+  "$CONVERT" "$file" -format "$fmt" info:
+}
+
+# near "R G B" "R G B": within the tolerance that JPEG and smooth scaling need.
+near() {
+  local a b
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
+  local i d
+  for i in 0 1 2; do
+    d=$((a[i] - b[i]))
+    ((d < -48 || d > 48)) && return 1
+  done
+  return 0
+}
+
+# window_geometry ID: sets wx wy ww wh (screen coordinates, no decorations).
+window_geometry() {
+  local out
+  out=$(xwininfo -id "$1") || fail "xwininfo failed for window $1"
+  wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$out")
+  wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$out")
+  ww=$(awk '/Width:/ {print $2}' <<<"$out")
+  wh=$(awk '/Height:/ {print $2}' <<<"$out")
+}
+
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "  $(xdotool getwindowname "$id") ($(xwininfo -id "$id" | awk '/geometry/ {print $2}'))"
+  done
+}
+
+# check_title ID TITLE: the title a window manager shows (_NET_WM_NAME) is
+# exactly TITLE.
+check_title() {
+  local got
+  got=$(LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+  [ "$got" == "$2" ] || problems+=("window title is \"$got\", expected \"$2\"")
+}
+
+# wait_window TITLE_REGEX WHAT: waits for a visible window, its id in $win.
+wait_window() {
+  win=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
+  if [ -z "$win" ]; then
+    echo "visible windows:" >&2
+    visible_windows >&2
+    fail "$2 did not appear (no visible window named /$1/)"
+  fi
+}
+
+# The main window's client area lies below the menu bar; board points are in
+# client coordinates.
+cx() { echo $((mx + $1)); }
+cy() { echo $((my + menu_h + $1)); }
+click_client() {
+  xdotool mousemove "$(cx "$1")" "$(cy "$2")" click 1 || fail "xdotool click failed"
+}
+
+# The menu "Hra" opened with a real click on its title, its item chosen with
+# real key events: Down n times, then Return.
+menu_item() {
+  local downs=$1 before after i
+  before=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l)
+  xdotool mousemove $((mx + 14)) $((my + menu_h / 2)) click 1
+  for ((i = 0; i < 50; i++)); do
+    after=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l)
+    ((after > before)) && break
+    sleep 0.1
+  done
+  ((after > before)) || fail "the menu \"Hra\" did not open on a click on its title"
+  sleep 0.2
+  for ((i = 0; i < downs; i++)); do xdotool key Down; done
+  xdotool key Return
+}
+
+# Tile slot s (1..16) centre in client coordinates.
+slot_x() { echo $((7 + 120 * (($1 - 1) % 4) + 60)); }
+slot_y() { echo $((7 + 120 * (($1 - 1) / 4) + 60)); }
+
+# board_colours SHOT: 16 lines, the colour at each slot's centre.
+board_colours() {
+  local pts=() s
+  for s in $(seq 1 16); do pts+=("$(cx "$(slot_x "$s")")" "$(cy "$(slot_y "$s")")"); done
+  pixels "$1" "${pts[@]}"
+}
+
+# Which grid square (1..15), the hole (16) or nothing (0) a colour shows.
+classify() {
+  local k
+  near "$1" "$TILE" && { echo 16; return; }
+  for k in $(seq 1 15); do near "$1" "${GRID[k - 1]}" && { echo "$k"; return; }; done
+  echo 0
+}
+
+# preview SHOT N: the colour at the centre of each cell of an N x N grid over
+# the chooser's preview (145 px square at 8,8 of the chooser at qx,qy).
+preview() {
+  local pts=() r c cell=$((145 / $2))
+  for r in $(seq 0 $(($2 - 1))); do
+    for c in $(seq 0 $(($2 - 1))); do
+      pts+=($((qx + 8 + c * cell + cell / 2)) $((qy + 8 + r * cell + cell / 2)))
+    done
+  done
+  pixels "$1" "${pts[@]}"
+}
+
+# count_near SHOT X Y W H "R G B": how many pixels of a client rectangle lie
+# near a colour.
+count_near() {
+  local r g b
+  read -r r g b <<<"$6"
+  "$CONVERT" "$1" -crop "$4x$5+$(cx "$2")+$(cy "$3")" +repage -depth 8 txt:- |
+    awk -v r="$r" -v g="$g" -v b="$b" -F'[(),]+' 'NR > 1 {
+      if ($3 - r <= 48 && r - $3 <= 48 && $4 - g <= 48 && g - $4 <= 48 && $5 - b <= 48 && b - $5 <= 48) n++
+    } END { print n + 0 }'
+}
+
+# ---------------------------------------------------------------- the run
+make_game
+before_listing=$(listing)
+home=$work/home
+mkdir -p "$home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+
+start_xvfb
+step "X server on $DISPLAY"
+
+# A clean environment: nothing of the caller's Qt settings, empty home and XDG
+# folders. The sanitizer options pass through for the sanitized build.
+game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+  HOME="$home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime")
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
+done
+(cd "$game_dir" && exec env -i "${game_env[@]}" "$prog") >"$work/game.log" 2>&1 &
+game_pid=$!
+
+step "main window"
+wait_window '^Vavedodov - Raderiz' 'the main window "Vavedodov - Raderiz"'
+check_title "$win" "Vavedodov - Raderiz"
+window_geometry "$win"
+mx=$wx my=$wy
+menu_h=$((wh - 499))
+((ww == 619)) || fail "main window is $ww px wide, expected a 619 px client area"
+((menu_h > 10 && menu_h < 60)) || fail "main window is $wh px high: menu bar of $menu_h px above a 499 px client area?"
+step "main window at $mx,$my, ${ww}x$wh, menu bar $menu_h px"
+sleep 1.5   # the start-up timer turns the shuffle button white after 1 s
+
+shot 1-intro
+read -ra px <<<"$(pixels "$s" "$(cx 560)" "$(cy 20)" | tr '\n' ' ')"
+near "${px[*]:0:3}" "$BG" || fail "window background at (560,20) is ${px[*]:0:3}, expected the settings colour $BG"
+mapfile -t got < <(board_colours "$s")
+for i in $(seq 0 15); do
+  near "${got[i]}" "$TILE" && fail "before a game slot $((i + 1)) shows the tile colour: the intro picture does not cover the board"
+done
+line3=$(pixels "$s" "$(cx 250)" "$(cy 496)")
+line4=$(pixels "$s" "$(cx 496)" "$(cy 250)")
+near "$line3" "$FG" || fail "the line under the board at (250,496) is $line3, expected the foreground colour $FG"
+near "$line4" "$FG" || fail "the line right of the board at (496,250) is $line4, expected the foreground colour $FG"
+
+step "Hra -> Nová hra"
+menu_item 1
+wait_window '^Zvolení obrázku' 'the chooser "Zvolení obrázku"'
+check_title "$win" "Zvolení obrázku"
+window_geometry "$win"
+((ww == 166 && wh == 214)) || fail "the chooser is ${ww}x$wh, expected 166x214"
+qx=$wx qy=$wy
+shot 2-chooser
+mapfile -t got < <(preview "$s" 2)
+for i in 0 1 2 3; do
+  near "${got[i]}" "${QUAD[i]}" || fail "chooser preview quadrant $((i + 1)) is ${got[i]}, expected ${QUAD[i]} (first list entry)"
+done
+bgc=$(pixels "$s" $((qx + 80)) $((qy + 175)))
+near "$bgc" "$BG" || fail "chooser background at (80,175) is $bgc, expected the main window's $BG"
+
+step "chooser: > then Ok"
+xdotool mousemove $((qx + 32)) $((qy + 200)) click 1
+for ((i = 0; i < 30; i++)); do
+  shot 3-chooser-next
+  mapfile -t got < <(preview "$s" 4)
+  near "${got[0]}" "${GRID[0]}" && near "${got[1]}" "${GRID[1]}" && break
+  sleep 0.1
+done
+for i in $(seq 0 15); do
+  near "${got[i]}" "${GRID[i]}" || fail "after \">\" chooser preview cell $((i + 1)) is ${got[i]}, expected ${GRID[i]} (second list entry)"
+done
+xdotool mousemove $((qx + 128)) $((qy + 200)) click 1
+for ((i = 0; i < 50; i++)); do
+  [ -z "$(xdotool search --onlyvisible --name '^Zvolení obrázku' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Zvolení obrázku' 2>/dev/null)" ] || fail "the chooser stayed open after \"Ok\""
+
+step "board in the ready phase"
+for ((i = 0; i < 30; i++)); do
+  shot 4-ready
+  mapfile -t got < <(board_colours "$s")
+  near "${got[15]}" "$TILE" && near "${got[0]}" "${GRID[0]}" && break
+  sleep 0.1
+done
+for i in $(seq 0 14); do
+  near "${got[i]}" "${GRID[i]}" || fail "tile $((i + 1)) shows ${got[i]} at its centre, expected its picture square ${GRID[i]}"
+done
+near "${got[15]}" "$TILE" || fail "the hole (slot 16) shows ${got[15]}, expected the tile colour $TILE"
+# The shuffle button (504,8 105x25) stands white over the counter's caption.
+white=$(count_near "$s" 506 10 101 21 "255 255 255")
+((white > 101 * 21 / 2)) || fail "the shuffle button area holds only $white near-white pixels: the button is not shown"
+# The preview beside the board (504,64 108x108): its top-left and bottom-right squares.
+mapfile -t pv < <(pixels "$s" "$(cx 517)" "$(cy 77)" "$(cx 598)" "$(cy 158)")
+{ near "${pv[0]}" "${GRID[0]}" && near "${pv[1]}" "${GRID[15]}"; } ||
+  fail "the preview beside the board shows ${pv[0]} / ${pv[1]}, expected the chosen picture's ${GRID[0]} / ${GRID[15]}"
+
+step "Zamíchej políčka"
+click_client 556 20
+for ((i = 0; i < 50; i++)); do
+  shot 5-shuffled
+  white=$(count_near "$s" 506 10 101 21 "255 255 255")
+  ((white < 50)) && break
+  sleep 0.1
+done
+((white < 50)) || fail "the shuffle button is still shown after a click on it ($white white pixels)"
+caption=$(count_near "$s" 504 8 64 20 "$FG")
+counter=$(count_near "$s" 568 8 49 17 "$FG")
+((caption > 20)) || fail "no \"Počet tahů:\" text in the foreground colour after the shuffle ($caption pixels)"
+((counter > 3)) || fail "no move counter text in the foreground colour after the shuffle ($counter pixels)"
+mapfile -t got < <(board_colours "$s")
+declare -A seen=()
+at_home=0 hole=0
+for i in $(seq 0 15); do
+  k=$(classify "${got[i]}")
+  ((k == 0)) && fail "slot $((i + 1)) shows ${got[i]}, which is no tile of the picture and not the tile colour"
+  [ -n "${seen[$k]:-}" ] && fail "after the shuffle slots ${seen[$k]} and $((i + 1)) show the same tile $k"
+  seen[$k]=$((i + 1))
+  ((k == i + 1)) && at_home=$((at_home + 1))
+  ((k == 16)) && hole=$((i + 1))
+done
+((at_home < 16)) || fail "the board is still in the solved layout after the shuffle"
+step "shuffled: hole at slot $hole, $at_home of 16 at home"
+
+step "one move"
+# A neighbour of the hole: the slot above it, or below it in the top row.
+if ((hole > 4)); then neighbour=$((hole - 4)); else neighbour=$((hole + 4)); fi
+tile=$(classify "${got[neighbour - 1]}")
+counter_before=$("$CONVERT" "$s" -crop "49x17+$(cx 568)+$(cy 8)" +repage -depth 8 rgb:- | md5sum)
+click_client "$(slot_x "$neighbour")" "$(slot_y "$neighbour")"
+for ((i = 0; i < 30; i++)); do
+  shot 6-moved
+  mapfile -t now < <(board_colours "$s")
+  near "${now[neighbour - 1]}" "$TILE" && break
+  sleep 0.1
+done
+k=$(classify "${now[hole - 1]}")
+((k == tile)) || fail "after a click on slot $neighbour (tile $tile) the old hole at slot $hole shows ${now[hole - 1]}, expected that tile"
+near "${now[neighbour - 1]}" "$TILE" || fail "after the move slot $neighbour shows ${now[neighbour - 1]}, expected the hole's tile colour"
+counter_after=$("$CONVERT" "$s" -crop "49x17+$(cx 568)+$(cy 8)" +repage -depth 8 rgb:- | md5sum)
+[ "$counter_before" != "$counter_after" ] || fail "the move counter did not change after a move"
+
+step "Hra -> Konec"
+menu_item 3
+status=""
+for ((i = 0; i < 100; i++)); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || { shot 7-konec; fail "the program did not end within 10 s of \"Konec\""; }
+game_pid=""
+((status == 0)) || fail "the program ended with status $status, expected 0"
+
+step "no file written"
+after_listing=$(listing)
+[ "$before_listing" == "$after_listing" ] ||
+  fail "the game folder changed:$(diff <(echo "$before_listing") <(echo "$after_listing"))"
+for d in "$home" "$work/config" "$work/cache" "$work/data" "$work/runtime"; do
+  written=$(find "$d" -mindepth 1)
+  [ -z "$written" ] || fail "files were written under $d: $written"
+done
+
+if [ -n "${E2E_SHOTS:-}" ]; then
+  mkdir -p "$E2E_SHOTS" && cp "$shots"/*.png "$E2E_SHOTS"/
+fi
+if ((${#problems[@]})); then
+  printf 'FAIL: %s\n' "${problems[@]}" >&2
+  fail "${#problems[@]} problem(s) above"
+fi
+echo "PASS"
