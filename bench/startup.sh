@@ -19,7 +19,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 prog=$(realpath "${1:-$top/build/shell/vavedodov}")
 game_dir=$(realpath "${2:-$top/demo}")
-runs=5
+runs=${RUNS:-5}  # median of this many, after one warm-up run each
 [ -x "$prog" ] || { echo "no program at $prog (build it first, or pass its path)" >&2; exit 1; }
 [ -f "$game_dir/Vavedodov.ini" ] || { echo "no Vavedodov.ini in $game_dir" >&2; exit 1; }
 

@@ -12,6 +12,7 @@
 #include <bit>
 #include <random>
 
+#include "builtin.h"
 #include "form2.h"
 #include "frmabout.h"
 #include "loader.h"
@@ -69,7 +70,6 @@ Form1::Form1()
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.ico")));
     client = new QWidget(this);
     client->setObjectName("client");
     client->setFixedSize(ui::px(9285), ui::px(7485));
@@ -136,7 +136,6 @@ void Form1::setup_column() {
     Image5 = new ui::ImageView(client, false);
     Image5->setObjectName("Image5");
     ui::place(Image5, 7560, 6120, 1320, 465);
-    Image5->setPicture(QPixmap(QStringLiteral(":/assets/link.gif")));
     Image5->setCursor(Qt::PointingHandCursor);
     Image5->setToolTip(web_address().toString());
     connect(Image5, &ui::ImageView::clicked, this, &Form1::Image5_Click);
@@ -164,7 +163,6 @@ void Form1::setup_board() {
     Image4 = new ui::ImageView(logo, false);
     Image4->setObjectName("Image4");
     ui::place(Image4, 0, 0, 7200, 7200);
-    Image4->setPicture(QPixmap(QStringLiteral(":/assets/intro.jpg")));
 
     Frame2 = frame(client, "Frame2", ui::rect(0, 0, 7335, 7335));
     Frame2->setAutoFillBackground(true);
@@ -174,7 +172,16 @@ void Form1::setup_board() {
 void Form1::Form_Load() {
     for (int k = 1; k <= board::kTiles; ++k) poleobr[k]->resize(kBoardPixels, kBoardPixels);
     nastaveni();
-    // uvodniobrazek: the intro picture is already in place; nothing more to do.
+    uvodniobrazek();
+}
+
+// Puts the built-in pictures in place, last before the window shows: they are
+// decoded on another thread while the window is made and the settings read.
+void Form1::uvodniobrazek() {
+    const builtin::Pictures& p = builtin::pictures();
+    setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
+    Image4->setPicture(p.intro);
+    Image5->setPicture(p.link);
 }
 
 void Form1::show_centred() {

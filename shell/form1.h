@@ -84,6 +84,7 @@ private:
     void setup_column();
     void setup_board();
     void nastaveni();
+    void uvodniobrazek();
     void nacteni_obrazku();
     void zamichej();
     void slozeni_obrazku();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "builtin.h"
 #include "game_host.h"
 #include "twips.h"
 #include "views.h"
@@ -38,7 +39,7 @@ frmAbout::frmAbout(const pictures::GameHost& host)
     picIcon->setObjectName("picIcon");
     picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picIcon->setAlignment(Qt::AlignCenter);
-    picIcon->setPixmap(QIcon(QStringLiteral(":/assets/icon.ico")).pixmap(32, 32));
+    picIcon->setPixmap(QPixmap::fromImage(builtin::pictures().icon));
     ui::place(picIcon, 120, 120, 540, 540);
 
     auto* lblTitle = label(this, "lblTitle", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));

@@ -1,7 +1,5 @@
 #include "text.h"
 
-#include <QStringDecoder>
-
 #include <array>
 #include <cstdint>
 
@@ -69,10 +67,9 @@ QChar windows_1250_char(unsigned char byte) {
     return byte < 0x80 ? QChar(byte) : QChar(cp1250_high[byte - 0x80]);
 }
 
+// From our own table rather than the system's converters: the same on every
+// system, and no converter library to load while a list is stepped through.
 QString decode_windows_1250(std::string_view bytes) {
-    QStringDecoder decoder("windows-1250");
-    if (decoder.isValid())
-        return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         out[qsizetype(i)] = windows_1250_char(static_cast<unsigned char>(bytes[i]));

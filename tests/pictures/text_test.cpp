@@ -40,8 +40,7 @@ TEST_P(DecodeLine, ReadsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeLine, ::testing::ValuesIn(decode_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The built-in table stands in where the system has no Windows-1250
-// converter; both must agree on every byte.
+// Our table must agree with the system's converter, where it has one, on every byte.
 TEST(Windows1250, TableMatchesSystemConverter) {
     QStringDecoder probe("windows-1250");
     if (!probe.isValid()) GTEST_SKIP() << "no system converter for Windows-1250";
