@@ -25,8 +25,15 @@ trap 'rm -rf "$scratch"' EXIT
 for target in settings_fuzz list_fuzz; do
   mkdir -p "$scratch/$target"
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # The fuzzer's running log goes to a file; on a crash it is printed whole.
+  log="$scratch/$target.log"
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/$target-" -print_final_stats=1 \
-    "$scratch/$target" "fuzz/corpus/$target"
+    "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+    cat "$log"
+    echo "fuzz.sh: $target found a crash" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log"
 done
 echo "fuzz.sh: no crash found"

@@ -7,18 +7,39 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
+# Runs every test of one build folder and adds its counts to the totals.
+passed=0
+failed=0
+run_tests() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure -j2 | tee "$log" || true
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+  rm -f "$log"
+  [ -n "$summary" ] || { echo "no test ran in $1" >&2; exit 1; }
+  local f n
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+  n=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")
+  passed=$((passed + n - f))
+  failed=$((failed + f))
+}
+
 echo "== plain build"
 bash "$top/tools/build.sh" "$top/build-test" -DVAVEDODOV_WERROR=ON -DVAVEDODOV_BENCH=ON
-ctest --test-dir "$top/build-test" --output-on-failure -j2
+run_tests "$top/build-test"
 
 echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bash "$top/tools/build.sh" "$top/build-asan" -DVAVEDODOV_WERROR=ON -DVAVEDODOV_SANITIZE=ON
-ctest --test-dir "$top/build-asan" --output-on-failure -j2
+run_tests "$top/build-asan"
 
 if [ -f "$top/tools/fuzz.sh" ]; then
   echo "== fuzzing"
   bash "$top/tools/fuzz.sh" "${FUZZ_SECONDS:-20}"
 fi
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
