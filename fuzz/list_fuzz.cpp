@@ -1,6 +1,7 @@
 // Any bytes as a list file: the entries match a plain split of the lines, and
 // moving the current entry stays within the list.
 #include "picture_list.h"
+#include "plain_split.h"
 #include "text.h"
 
 #include <cstdint>
@@ -11,25 +12,10 @@
 
 namespace {
 
+using pictures::oracle::split_plainly;
+
 void check(bool ok) {
     if (!ok) std::abort();
-}
-
-// The lines as a list file means them, the slow and obvious way.
-std::vector<std::string> split_plainly(std::string_view s, std::size_t limit) {
-    std::vector<std::string> out;
-    std::string line;
-    for (std::size_t i = 0; i < s.size() && out.size() < limit; ++i) {
-        if (s[i] != '\r' && s[i] != '\n') {
-            line += s[i];
-            continue;
-        }
-        out.push_back(line);
-        line.clear();
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    }
-    if (!line.empty() && out.size() < limit) out.push_back(line);
-    return out;
 }
 
 void walk(pictures::PictureList& list) {

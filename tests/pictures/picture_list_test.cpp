@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "plain_split.h"
 #include "test_support.h"
 
 namespace pictures {
 namespace {
+
+using oracle::split_plainly;
 
 std::vector<QString> entries(const PictureList& list) {
     std::vector<QString> out;
@@ -46,24 +49,6 @@ TEST_P(ListFromBytes, EveryLineIsAnEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListFromBytes, ::testing::ValuesIn(list_cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The same split, written the plain way, for random files of line ends,
-// letters and non-ASCII bytes.
-std::vector<std::string> split_plainly(const std::string& s) {
-    std::vector<std::string> out;
-    std::string line;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\r' && s[i] != '\n') {
-            line += s[i];
-            continue;
-        }
-        out.push_back(line);
-        line.clear();
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    }
-    if (!line.empty()) out.push_back(line);
-    return out;
-}
 
 TEST(ListFromBytes, MatchesPlainSplitOnRandomFiles) {
     std::mt19937 random(20240611);
