@@ -318,7 +318,7 @@ void Form1::render() {
 
 void Form1::newgame_Click() {
     if (!chooser_) {
-        chooser_ = new pictures::Form2(*this);
+        chooser_ = new Form2(*this);
         chooser_->Form_Load();
         centre(chooser_);
     }

@@ -26,7 +26,7 @@ class ImageView;
 class Line;
 }  // namespace ui
 
-class Form1 : public QMainWindow, public pictures::GameHost {
+class Form1 : public QMainWindow, public GameHost {
     Q_OBJECT
 public:
     // The fields that the state panel keeps below the visible area.
@@ -70,7 +70,7 @@ public:
 
     const board::Board& game() const { return b_; }
     const StatePanel& panel() const { return panel_; }
-    pictures::Form2* chooser() const { return chooser_; }
+    Form2* chooser() const { return chooser_; }
     frmAbout* about() const { return about_; }
     bool timer1_running() const { return Timer1.isActive(); }
     bool timer2_running() const { return Timer2.isActive(); }
@@ -114,6 +114,6 @@ private:
     ui::Line* Line4;
     QTimer Timer1;
     QTimer Timer2;
-    QPointer<pictures::Form2> chooser_;
+    QPointer<Form2> chooser_;
     QPointer<frmAbout> about_;
 };

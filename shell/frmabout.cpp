@@ -27,7 +27,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, b
 
 }  // namespace
 
-frmAbout::frmAbout(const pictures::GameHost& host)
+frmAbout::frmAbout(const GameHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("O hře Vavedodov"));

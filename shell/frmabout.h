@@ -6,9 +6,7 @@
 class QLabel;
 class QPushButton;
 
-namespace pictures {
 class GameHost;
-}
 namespace ui {
 class Line;
 }
@@ -16,7 +14,7 @@ class Line;
 class frmAbout : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAbout(const pictures::GameHost& host);
+    explicit frmAbout(const GameHost& host);
     void Form_Load();  // copies the main window's colours
     void cmdOK_Click();
 
@@ -24,7 +22,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    const pictures::GameHost& host_;
+    const GameHost& host_;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;

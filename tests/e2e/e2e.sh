@@ -18,7 +18,7 @@ artefacts=${2:-}
 CONVERT=/usr/bin/convert
 IMPORT=/usr/bin/import
 
-for tool in Xvfb xdotool "$CONVERT" "$IMPORT"; do
+for tool in Xvfb xdotool dbus-daemon "$CONVERT" "$IMPORT"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/packages.txt)" >&2; exit 1; }
 done
 
@@ -28,9 +28,11 @@ shots=$work/shots
 mkdir -p "$game_dir" "$shots"
 xvfb_pid=""
 game_pid=""
+bus_pid=""
 
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -246,10 +248,15 @@ chmod 700 "$work/runtime"
 
 start_xvfb
 step "X server on $DISPLAY"
+# A session bus of its own, as a desktop gives every program: without one,
+# libdbus would start a bus itself and leave its address under the home folder.
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "could not start a session bus"
+bus_addr=$(sed -n 1p <<<"$bus")
+bus_pid=$(sed -n 2p <<<"$bus")
 
 # A clean environment: nothing of the caller's Qt settings, empty home and XDG
 # folders. The sanitizer options pass through for the sanitized build.
-game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus_addr"
   HOME="$home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
   XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime")
 for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do

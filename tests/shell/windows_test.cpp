@@ -43,7 +43,7 @@ struct Chooser : ::testing::Test {
         w->show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
-    pictures::Form2* open() {
+    Form2* open() {
         w->newgame_Click();
         return w->chooser();
     }
@@ -93,7 +93,7 @@ TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
 }
 
 TEST_F(Chooser, CopiesTheMainWindowsColours) {
-    pictures::Form2* c = open();
+    Form2* c = open();
     const QColor teal(0x80, 0x80, 0x00);  // 32896 = 0x008080 as 0x00BBGGRR
     EXPECT_EQ(c->palette().color(QPalette::Window), teal);
     for (const char* b : {"Command1", "Command2", "Command3"})
@@ -105,12 +105,12 @@ TEST_F(Chooser, CopiesTheMainWindowsColours) {
 }
 
 TEST_F(Chooser, OneChooserAtATimeKeepsItsPreview) {
-    pictures::Form2* first = open();
+    Form2* first = open();
     press("Command3");
     press("Command3");  // green
     EXPECT_EQ(open(), first);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
-    EXPECT_TRUE(w->findChildren<pictures::Form2*>().isEmpty());  // no owner
+    EXPECT_TRUE(w->findChildren<Form2*>().isEmpty());  // no owner
 }
 
 TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
@@ -198,7 +198,7 @@ TEST_F(About, EnterAndEscCloseTheBox) {
 TEST_F(About, KonecClosesEveryWindow) {
     open();
     open_about();
-    QPointer<pictures::Form2> chooser = w->chooser();
+    QPointer<Form2> chooser = w->chooser();
     QPointer<frmAbout> about = w->about();
     w->konec_Click();
     settle();

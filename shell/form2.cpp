@@ -8,7 +8,10 @@
 #include "twips.h"
 #include "views.h"
 
-namespace pictures {
+using pictures::load_picture;
+using pictures::Loaded;
+using pictures::PictureList;
+using pictures::PictureLoad;
 
 namespace {
 
@@ -81,5 +84,3 @@ void Form2::Command1_Click() {
     host_.start_new_game(preview_);
     close();
 }
-
-}  // namespace pictures

@@ -12,8 +12,6 @@ class ImageView;
 class Shape;
 }  // namespace ui
 
-namespace pictures {
-
 class GameHost;
 
 class Form2 : public QWidget {
@@ -40,5 +38,3 @@ private:
     QPushButton* Command3;
     QPushButton* Command1;
 };
-
-}  // namespace pictures

@@ -5,13 +5,13 @@
 #include <QImage>
 
 namespace pictures {
-
 class PictureList;
+}
 
 class GameHost {
 public:
     virtual ~GameHost() = default;
-    virtual PictureList& picture_list() = 0;
+    virtual pictures::PictureList& picture_list() = 0;
     virtual QColor background_colour() const = 0;  // the main window's background
     virtual QColor line1_colour() const = 0;       // the state panel's line, never set: window text
     virtual QColor label6_colour() const = 0;      // text colour of "Počet tahů:"
@@ -19,5 +19,3 @@ public:
     // (a null image gives a game with no picture).
     virtual void start_new_game(const QImage& picture) = 0;
 };
-
-}  // namespace pictures
