@@ -50,12 +50,23 @@ std::function<double()> clock_source() {
     return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
 }
 
+// Centres a window's frame on its screen, at the size it shows at: a pending
+// layout is applied first (a main window takes its fixed size only then), and
+// the frame counts with its title bar and border once the system has put them on.
 void centre(QWidget* w) {
+    if (w->layout()) w->layout()->activate();
     const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect r(QPoint(), w->size());
+    QRect r(QPoint(), w->frameGeometry().size());
     r.moveCenter(screen->availableGeometry().center());
     w->move(r.topLeft());
+}
+
+void show_centred(QWidget* w) {
+    centre(w);
+    const QSize before = w->frameGeometry().size();
+    w->show();
+    if (w->frameGeometry().size() != before) centre(w);
 }
 
 }  // namespace
@@ -142,11 +153,13 @@ void Form1::setup_column() {
 }
 
 void Form1::setup_board() {
+    // Frames paint their own face, not the window's colour showing through.
+    const QColor frame_colour = QApplication::palette().color(QPalette::Window);
     for (int k = 1; k <= board::kTiles; ++k) {
         const board::Point at = board::home(k);
         pole[k] = frame(client, qPrintable(QStringLiteral("pole%1").arg(k)),
                         ui::rect(at.left, at.top, board::kPitch, board::kPitch));
-        if (k == 2) ui::set_background(pole[k], QColor(kGrey));
+        ui::set_background(pole[k], k == 2 ? QColor(kGrey) : frame_colour);
         poleobr[k] = new ui::ImageView(pole[k], false);
         poleobr[k]->setObjectName(QStringLiteral("pole%1obr").arg(k));
         connect(poleobr[k], &ui::ImageView::clicked, this, [this, k] { pole_Click(k); });
@@ -165,7 +178,7 @@ void Form1::setup_board() {
     ui::place(Image4, 0, 0, 7200, 7200);
 
     Frame2 = frame(client, "Frame2", ui::rect(0, 0, 7335, 7335));
-    Frame2->setAutoFillBackground(true);
+    ui::set_background(Frame2, frame_colour);
     Frame2->hide();
 }
 
@@ -184,10 +197,7 @@ void Form1::uvodniobrazek() {
     Image5->setPicture(p.link);
 }
 
-void Form1::show_centred() {
-    centre(this);
-    show();
-}
+void Form1::show_centred() { ::show_centred(this); }
 
 // Applies each item of the settings to all its controls, in the settings'
 // order; items after a failure keep the controls as they were created.
@@ -320,7 +330,7 @@ void Form1::newgame_Click() {
     if (!chooser_) {
         chooser_ = new Form2(*this);
         chooser_->Form_Load();
-        centre(chooser_);
+        ::show_centred(chooser_);
     }
     chooser_->show();
     chooser_->raise();
@@ -331,7 +341,7 @@ void Form1::oprogramu_Click() {
     if (!about_) {
         about_ = new frmAbout(*this);
         about_->Form_Load();
-        centre(about_);
+        ::show_centred(about_);
     }
     about_->show();
     about_->raise();

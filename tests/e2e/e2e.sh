@@ -274,6 +274,11 @@ menu_h=$((wh - 499))
 ((ww == 619)) || fail "main window is $ww px wide, expected a 619 px client area"
 ((menu_h > 10 && menu_h < 60)) || fail "main window is $wh px high: menu bar of $menu_h px above a 499 px client area?"
 step "main window at $mx,$my, ${ww}x$wh, menu bar $menu_h px"
+# Centred on the 1280 x 1024 screen, within a pixel or two (no window manager:
+# the frame is the window itself).
+dx=$((mx - (1280 - ww) / 2)) dy=$((my - (1024 - wh) / 2))
+((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
+  fail "main window ${ww}x$wh at $mx,$my is not centred: expected $(((1280 - ww) / 2)),$(((1024 - wh) / 2))"
 sleep 1.5   # the start-up timer turns the shuffle button white after 1 s
 
 shot 1-intro

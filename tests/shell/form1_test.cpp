@@ -1,5 +1,7 @@
 // The main window through its real widgets.
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,6 +123,37 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
     EXPECT_EQ(child(w, "pole16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
+}
+
+TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
+    Game g;
+    Started s;
+    EXPECT_EQ(child(s.w, "client")->size(), QSize(619, 499));
+    const QRect frame = s.w.frameGeometry();
+    const QPoint centre = s.w.screen()->availableGeometry().center();
+    EXPECT_LE(std::abs(frame.center().x() - centre.x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - centre.y()), 1) << frame.y();
+}
+
+// Until the settings give a tile colour, pole2 is light grey and the other
+// frames show the toolkit's own frame colour, not the window's through them.
+TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
+    support::GameFolder empty;
+    Started s;
+    ASSERT_EQ(s.messages.texts, QStringList{kMissing});
+    s.new_game();  // an empty list: a game with no picture shows the bare frames
+    const QColor toolkit = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(toolkit, QColor(0xC0, 0xC0, 0xC0));
+    const QImage shot = child(s.w, "client")->grab().toImage();
+    auto at = [&](int slot) {
+        const board::Point p = board::home(slot);
+        return QColor(shot.pixel(ui::px(p.left) + 60, ui::px(p.top) + 60));
+    };
+    EXPECT_EQ(at(1), toolkit);
+    EXPECT_EQ(at(16), toolkit);
+    EXPECT_EQ(at(2), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(background(child(s.w, "pole1")), toolkit);
+    EXPECT_EQ(background(child(s.w, "pole2")), QColor(0xC0, 0xC0, 0xC0));
 }
 
 TEST(StartUp, Timer2TurnsTheShuffleButtonWhiteOnce) {
