@@ -53,6 +53,25 @@ bool click(Board& b, int k) {
     return moved;
 }
 
+int tile_in(const Board& b, int slot) {
+    for (int k = 1; k <= kTiles; ++k)
+        if (b.slot[k] == slot) return k;
+    assert(false && "every slot holds a tile");
+    return 0;
+}
+
+int tile_sliding(const Board& b, Slide d) {
+    const int f = b.volne_pole;
+    const int c = (f - 1) % 4, r = (f - 1) / 4;
+    switch (d) {
+    case Slide::left: return c < 3 ? tile_in(b, f + 1) : 0;
+    case Slide::right: return c > 0 ? tile_in(b, f - 1) : 0;
+    case Slide::up: return r < 3 ? tile_in(b, f + 4) : 0;
+    case Slide::down: return r > 0 ? tile_in(b, f - 4) : 0;
+    }
+    return 0;
+}
+
 void slozeni_obrazku(Board& b) {
     for (int k = 1; k <= kTiles; ++k) b.slot[k] = k;
     b.volne_pole = 16;

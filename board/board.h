@@ -60,6 +60,18 @@ Phase phase(const Board& b);
 // the shuffle alike. Returns true when the tile moved.
 bool click(Board& b, int k);
 
+// The tile standing in slot s (1..16).
+int tile_in(const Board& b, int slot);
+
+// An arrow key: the direction in which a tile slides into the hole.
+enum class Slide { left, right, up, down };
+
+// The tile that slides into the hole in direction d: left takes the tile
+// right of the hole, up the one below it, right the one left of it, down the
+// one above it. 0 when the hole lies on that side's edge: no tile comes in
+// from beyond the board, nor from the end of the next row.
+int tile_sliding(const Board& b, Slide d);
+
 // Swaps tile `cislo` (standing in slot `cislo2`) with the empty tile and
 // counts the move while the counter is shown. Only `click` calls it, and only
 // for a tile beside the free slot.

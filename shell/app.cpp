@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -31,6 +33,7 @@ void setup_application(QApplication& app) {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.0);
     app.setFont(font);
+    accessibility::install();
 }
 
 }  // namespace shell

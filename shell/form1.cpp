@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -41,6 +42,11 @@ QWidget* frame(QWidget* parent, const char* name, QRect r) {
     f->setObjectName(name);
     f->setGeometry(r);
     return f;
+}
+
+// Where slot s (1..16) lies, as a player reads it.
+QString place(int slot) {
+    return QStringLiteral("řádek %1, sloupec %2").arg((slot - 1) / 4 + 1).arg((slot - 1) % 4 + 1);
 }
 
 // A uniform source in [0, 1), seeded from the seconds since midnight.
@@ -106,14 +112,20 @@ Form1::~Form1() {
 }
 
 void Form1::setup_menu() {
-    QMenu* hra = menuBar()->addMenu(QStringLiteral("Hra"));
+    // Access keys and the usual shortcuts; the shortcuts work from every
+    // window of the program.
+    QMenu* hra = menuBar()->addMenu(QStringLiteral("&Hra"));
     hra->setObjectName("hra");
-    QAction* newgame = hra->addAction(QStringLiteral("Nová hra"), this, &Form1::newgame_Click);
+    QAction* newgame = hra->addAction(QStringLiteral("&Nová hra"), this, &Form1::newgame_Click);
     newgame->setObjectName("newgame");
-    QAction* oprogramu = hra->addAction(QStringLiteral("O programu"), this, &Form1::oprogramu_Click);
+    newgame->setShortcut(QKeySequence::New);
+    newgame->setShortcutContext(Qt::ApplicationShortcut);
+    QAction* oprogramu = hra->addAction(QStringLiteral("&O programu"), this, &Form1::oprogramu_Click);
     oprogramu->setObjectName("oprogramu");
-    QAction* konec = hra->addAction(QStringLiteral("Konec"), this, &Form1::konec_Click);
+    QAction* konec = hra->addAction(QStringLiteral("&Konec"), this, &Form1::konec_Click);
     konec->setObjectName("konec");
+    konec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    konec->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void Form1::setup_column() {
@@ -128,6 +140,7 @@ void Form1::setup_column() {
     Label7 = label(client, "Label7",
                    QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
                    ui::rect(7560, 6720, 1455, 1095));
+    pocet_tahu->setAccessibleName(QStringLiteral("Počet tahů: 0"));
     Label6->hide();
     pocet_tahu->hide();
     Label8->hide();
@@ -144,25 +157,37 @@ void Form1::setup_column() {
     Image3 = new ui::ImageView(client, true);
     Image3->setObjectName("Image3");
     ui::place(Image3, 7560, 960, 1620, 1620);
+    Image3->setAccessibleName(QStringLiteral("Bez obrázku"));
     Image5 = new ui::ImageView(client, false);
     Image5->setObjectName("Image5");
     ui::place(Image5, 7560, 6120, 1320, 465);
     Image5->setCursor(Qt::PointingHandCursor);
     Image5->setToolTip(web_address().toString());
+    Image5->setFocusPolicy(Qt::TabFocus);
+    Image5->setAccessibleRole(QAccessible::Link);
+    Image5->setAccessibleName(QStringLiteral("Webová stránka hry"));
+    Image5->setAccessibleDescription(web_address().toString());
     connect(Image5, &ui::ImageView::clicked, this, &Form1::Image5_Click);
 }
 
 void Form1::setup_board() {
     // Frames paint their own face, not the window's colour showing through.
     const QColor frame_colour = QApplication::palette().color(QPalette::Window);
+    board_area = new ui::BoardArea(client);
+    board_area->setObjectName("board_area");
+    ui::place(board_area, 0, 0, 7440, 7440);
+    board_area->setAccessibleName(QStringLiteral("Hrací plocha"));
+    connect(board_area, &ui::BoardArea::arrow, this, &Form1::arrow_key);
     for (int k = 1; k <= board::kTiles; ++k) {
         const board::Point at = board::home(k);
-        pole[k] = frame(client, qPrintable(QStringLiteral("pole%1").arg(k)),
-                        ui::rect(at.left, at.top, board::kPitch, board::kPitch));
+        pole[k] = new ui::TileFrame(client, k == board::kEmptyTile);
+        pole[k]->setObjectName(QStringLiteral("pole%1").arg(k));
+        pole[k]->setGeometry(ui::rect(at.left, at.top, board::kPitch, board::kPitch));
         ui::set_background(pole[k], k == 2 ? QColor(kGrey) : frame_colour);
         poleobr[k] = new ui::ImageView(pole[k], false);
         poleobr[k]->setObjectName(QStringLiteral("pole%1obr").arg(k));
         connect(poleobr[k], &ui::ImageView::clicked, this, [this, k] { pole_Click(k); });
+        connect(pole[k], &ui::TileFrame::pressed, this, [this, k] { pole_Click(k); });
     }
 
     Command1 = new QPushButton(QStringLiteral("Zamíchej políčka"), client);
@@ -170,6 +195,7 @@ void Form1::setup_board() {
     ui::place(Command1, 7560, 120, 1575, 375);
     ui::set_button_colour(Command1, Qt::white);
     Command1->hide();
+    Command1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 
     logo = frame(client, "logo", ui::rect(100, 100, 7215, 7215));
@@ -180,6 +206,14 @@ void Form1::setup_board() {
     Frame2 = frame(client, "Frame2", ui::rect(0, 0, 7335, 7335));
     ui::set_background(Frame2, frame_colour);
     Frame2->hide();
+    board_area->setFocus();
+}
+
+// A hidden button must never act: when the shuffle button hides while it
+// has the focus, the board takes it, before a key could reach the button.
+bool Form1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Command1 && e->type() == QEvent::Hide && focusWidget() == Command1) board_area->setFocus();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void Form1::Form_Load() {
@@ -265,8 +299,35 @@ void Form1::zamichej() {
     render();
 }
 
+// While the intro picture or the curtain covers the board no click reaches a
+// tile, so neither does a key or an accessible press.
 void Form1::pole_Click(int k) {
-    if (board::click(b_, k)) render();
+    if (b_.intro_shown || !Frame2->isHidden()) return;
+    if (!board::click(b_, k)) return;
+    render();
+    announce(pole[k]->accessibleName() + QStringLiteral(". ") + pocet_tahu->accessibleName());
+}
+
+// An arrow moves the tile that lies on the far side of the hole, as a click on it.
+void Form1::arrow_key(Qt::Key key) {
+    using board::Slide;
+    const Slide d = key == Qt::Key_Left    ? Slide::left
+                    : key == Qt::Key_Right ? Slide::right
+                    : key == Qt::Key_Up    ? Slide::up
+                                           : Slide::down;
+    if (const int k = board::tile_sliding(b_, d)) pole_Click(k);
+}
+
+// Tells assistive technology what just happened, as a change of the board's
+// description, which a screen reader speaks for the focused board. The same
+// text twice is told twice.
+void Form1::announce(const QString& text) {
+    if (board_area->accessibleDescription() != text) {
+        board_area->setAccessibleDescription(text);
+        return;
+    }
+    QAccessibleEvent e(board_area, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&e);
 }
 
 // A modal box runs its own event loop, so a tick can arrive while it is open;
@@ -274,6 +335,7 @@ void Form1::pole_Click(int k) {
 void Form1::Timer1_Timer() {
     if (announcing_ || !board::completion_due(b_)) return;
     announcing_ = true;
+    announce(QStringLiteral("Obrázek je kompletní!"));
     messages::show(QStringLiteral("Obrázek je kompletní!"));
     announcing_ = false;
     board::finish_completion(b_);
@@ -285,8 +347,9 @@ void Form1::Timer2_Timer() {
     Timer2.stop();
 }
 
-void Form1::start_new_game(const QImage& picture) {
+void Form1::start_new_game(const QImage& picture, const QString& name) {
     Image3->setPicture(picture);
+    Image3->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
     picture_ = QPixmap::fromImage(picture);
     const QSize board_size(kBoardPixels, kBoardPixels);
     if (!picture_.isNull() && picture_.deviceIndependentSize().toSize() != board_size) {
@@ -297,6 +360,7 @@ void Form1::start_new_game(const QImage& picture) {
     board::new_game(b_);
     slozeni_obrazku();
     render();
+    Command1->setFocus();  // the next step is the shuffle
 }
 
 // The window's part of laying a picture out: each tile image shows the whole
@@ -315,12 +379,15 @@ void Form1::render() {
     for (int k = 1; k <= board::kTiles; ++k) {
         const board::Point at = b_.position(k);
         pole[k]->move(ui::px(at.left), ui::px(at.top));
+        pole[k]->setAccessibleName(k == b_.empty ? QStringLiteral("Volné pole, ") + place(b_.slot[k])
+                                                 : QStringLiteral("Dílek %1, ").arg(k) + place(b_.slot[k]));
     }
     logo->setVisible(b_.intro_shown);
     Command1->setVisible(b_.button_shown);
     Label6->setVisible(!b_.intro_shown);
     Label8->setVisible(!b_.intro_shown);
     pocet_tahu->setText(QString::number(b_.moves));
+    pocet_tahu->setAccessibleName(Label6->text() + QLatin1Char(' ') + pocet_tahu->text());
     pocet_tahu->setVisible(b_.counter_shown);
     if (b_.timer_on && !Timer1.isActive()) Timer1.start();
     if (!b_.timer_on) Timer1.stop();
@@ -365,6 +432,13 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::Image5_Click() {
     if (open_url_) open_url_(web_address());  // a failure to open is ignored
+}
+
+void Form1::window_closed() {
+    if (!isVisible()) return;  // the program is ending
+    activateWindow();
+    raise();
+    (Command1->isVisible() ? static_cast<QWidget*>(Command1) : board_area)->setFocus();
 }
 
 QColor Form1::background_colour() const { return client->palette().color(QPalette::Window); }

@@ -22,8 +22,10 @@ class QLabel;
 class QPushButton;
 
 namespace ui {
+class BoardArea;
 class ImageView;
 class Line;
+class TileFrame;
 }  // namespace ui
 
 class Form1 : public QMainWindow, public GameHost {
@@ -51,7 +53,7 @@ public:
 
     // Handlers.
     void Command1_Click();    // "Zamíchej políčka"
-    void pole_Click(int k);   // the image of tile k, 1..16
+    void pole_Click(int k);   // the image of tile k, 1..16; a key or an accessible press on it too
     void Timer1_Timer();      // completion check, every 500 ms while playing
     void Timer2_Timer();      // one second after start-up
     void Zpet_Click();
@@ -66,7 +68,8 @@ public:
     QColor background_colour() const override;
     QColor line1_colour() const override;
     QColor label6_colour() const override;
-    void start_new_game(const QImage& picture) override;
+    void start_new_game(const QImage& picture, const QString& name) override;
+    void window_closed() override;
 
     const board::Board& game() const { return b_; }
     const StatePanel& panel() const { return panel_; }
@@ -78,11 +81,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void setup_menu();
     void setup_column();
     void setup_board();
+    void arrow_key(Qt::Key key);
+    void announce(const QString& text);
     void nastaveni();
     void uvodniobrazek();
     void nacteni_obrazku();
@@ -101,7 +107,8 @@ private:
     ui::ImageView* Image4;
     QWidget* Frame2;
     ui::ImageView* Image2;
-    std::array<QWidget*, 17> pole{};           // tile frames, index = identity
+    ui::BoardArea* board_area;                 // the board's keyboard focus, under the tiles
+    std::array<ui::TileFrame*, 17> pole{};     // tile frames, index = identity
     std::array<ui::ImageView*, 17> poleobr{};  // tile images
     QPushButton* Command1;
     QLabel* Label6;

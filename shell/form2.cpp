@@ -1,6 +1,9 @@
 #include "form2.h"
 
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "game_host.h"
 #include "loader.h"
@@ -18,6 +21,10 @@ namespace {
 // The board shows a picture at 480 x 480 pixels; the chooser decodes at that
 // size so the picture it hands on does not have to be read again.
 constexpr int kBoardPixels = 480;
+
+// The name a player knows a picture by: the last part of its path, written
+// with either separator.
+QString file_name(QString path) { return QFileInfo(path.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName(); }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect r) {
     auto* b = new QPushButton(text, parent);
@@ -45,9 +52,33 @@ Form2::Form2(GameHost& host)
     Command2 = button(this, "Command2", QStringLiteral("<"), ui::rect(120, 2880, 255, 255));
     Command3 = button(this, "Command3", QStringLiteral(">"), ui::rect(360, 2880, 255, 255));
     Command1 = button(this, "Command1", QStringLiteral("Ok"), ui::rect(1440, 2880, 975, 255));
+    Command2->setAccessibleName(QStringLiteral("Předchozí obrázek"));
+    Command3->setAccessibleName(QStringLiteral("Další obrázek"));
+    Command1->setDefault(true);
+    Image1->setAccessibleName(QStringLiteral("Bez obrázku"));
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    setup_keys();
+}
+
+// Left and Right are "<" and ">", Enter is "Ok", Esc closes the chooser
+// and changes nothing. Shortcuts come before the focused button, which would
+// take the arrows to move the focus.
+void Form2::setup_keys() {
+    const auto key = [this](QKeySequence k, QPushButton* b) {
+        connect(new QShortcut(k, this), &QShortcut::activated, b, &QPushButton::click);
+    };
+    key(Qt::Key_Left, Command2);
+    key(Qt::Key_Right, Command3);
+    key(Qt::Key_Return, Command1);
+    key(Qt::Key_Enter, Command1);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void Form2::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    host_.window_closed();
 }
 
 void Form2::Form_Load() {
@@ -65,7 +96,9 @@ void Form2::load_current() {
                                  QSize(kBoardPixels, kBoardPixels) * dpr, dpr);
     if (r.status == Loaded::failed) return;
     preview_ = r.image;  // null for an empty entry
+    preview_name_ = file_name(host_.picture_list().current_text());
     Image1->setPicture(preview_);
+    Image1->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
 }
 
 void Form2::Command2_Click() {
@@ -81,6 +114,6 @@ void Form2::Command3_Click() {
 }
 
 void Form2::Command1_Click() {
-    host_.start_new_game(preview_);
+    host_.start_new_game(preview_, preview_.isNull() ? QString() : preview_name_);
     close();
 }

@@ -27,11 +27,16 @@ public:
 
     const QImage& preview() const { return preview_; }
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void load_current();
+    void setup_keys();
 
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size
+    QString preview_name_;  // the file name of that picture
     ui::Shape* Shape1;
     ui::ImageView* Image1;
     QPushButton* Command2;

@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +28,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, b
 
 }  // namespace
 
-frmAbout::frmAbout(const GameHost& host)
+frmAbout::frmAbout(GameHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("O hře Vavedodov"));
@@ -75,6 +76,11 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::cmdOK_Click() { close(); }
+
+void frmAbout::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    host_.window_closed();
+}
 
 // OK is both the default and the cancel button.
 void frmAbout::keyPressEvent(QKeyEvent* e) {

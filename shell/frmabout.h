@@ -14,15 +14,16 @@ class Line;
 class frmAbout : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAbout(const GameHost& host);
+    explicit frmAbout(GameHost& host);
     void Form_Load();  // copies the main window's colours
     void cmdOK_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    const GameHost& host_;
+    GameHost& host_;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;

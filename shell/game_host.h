@@ -16,6 +16,8 @@ public:
     virtual QColor line1_colour() const = 0;       // the state panel's line, never set: window text
     virtual QColor label6_colour() const = 0;      // text colour of "Počet tahů:"
     // The chooser's Ok: sets the main window up for a new game on this picture
-    // (a null image gives a game with no picture).
-    virtual void start_new_game(const QImage& picture) = 0;
+    // (a null image gives a game with no picture), whose file name is name.
+    virtual void start_new_game(const QImage& picture, const QString& name) = 0;
+    // A window that it opened has closed: the main window takes the focus back.
+    virtual void window_closed() = 0;
 };

@@ -1,7 +1,10 @@
 #include "views.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "twips.h"
 
@@ -19,25 +22,74 @@ void ImageView::setPicture(const QImage& picture) { setPicture(QPixmap::fromImag
 
 void ImageView::resizeEvent(QResizeEvent*) { rescale(); }
 
+// Scales the picture once to the device pixels it covers: the view's size
+// when stretched, else the picture's own size. A picture made for another
+// pixel ratio (a built-in one drawn at twice the size) is scaled too.
 void ImageView::rescale() {
     shown_ = picture_;
-    if (!stretch_ || picture_.isNull() || width() <= 0 || height() <= 0) return;
+    scaled_for_ = devicePixelRatioF();
+    if (picture_.isNull()) return;
+    const QSize logical = stretch_ ? size() : picture_.deviceIndependentSize().toSize();
+    if (logical.isEmpty()) return;
     const qreal dpr = devicePixelRatioF();
-    const QSize target = size() * dpr;
-    const QSize own = picture_.deviceIndependentSize().toSize() * dpr;
-    if (own == target) return;
+    const QSize target = (QSizeF(logical) * dpr).toSize();
+    if (picture_.size() == target) return;
     shown_ = picture_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     shown_.setDevicePixelRatio(dpr);
 }
 
+// The picture fills its rectangle as a brush: a fill covers exactly the
+// device pixels that its frame's background fill covers, at any scale, so no
+// seam of the background shows beside it.
 void ImageView::paintEvent(QPaintEvent*) {
-    if (shown_.isNull()) return;
+    if (scaled_for_ != devicePixelRatioF()) rescale();  // moved to a screen of another ratio
     QPainter p(this);
-    p.drawPixmap(0, 0, shown_);
+    if (!shown_.isNull()) p.fillRect(QRect(QPoint(), shown_.deviceIndependentSize().toSize()), QBrush(shown_));
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+void ImageView::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit clicked();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+BoardArea::BoardArea(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void BoardArea::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        emit arrow(Qt::Key(e->key()));
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+// The ring lies in the margin between the tiles (from 7 px in) and the
+// area's edge, so the tiles never cover it.
+void BoardArea::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(QRectF(4, 4, width() - 8 - 1, height() - 8 - 1));
 }
 
 Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, const QColor& colour)

@@ -2,6 +2,7 @@
 // rectangle outline.
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
@@ -20,19 +21,59 @@ public:
     const QPixmap& picture() const { return picture_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
+    // What the view is to assistive technology: a picture (Graphic), or
+    // something to press (Link, Button) whose press is a click. A view that
+    // takes the focus is pressed by Space and Enter too.
+    void setAccessibleRole(QAccessible::Role role) { role_ = role; }
+    QAccessible::Role accessibleRole() const { return role_; }
+
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
     void rescale();
     bool stretch_;
+    QAccessible::Role role_ = QAccessible::Graphic;
+    qreal scaled_for_ = 0;  // the pixel ratio that shown_ was made for
     QPixmap picture_;  // as given
     QPixmap shown_;    // what paint draws: the picture, or its copy scaled to the view
+};
+
+// A tile's frame: it clips its image to its square. To assistive technology
+// it is the tile: a button whose press is a click on the tile, or, for the
+// empty tile, the hole, which has nothing to press.
+class TileFrame : public QWidget {
+    Q_OBJECT
+public:
+    TileFrame(QWidget* parent, bool hole) : QWidget(parent), hole_(hole) {}
+    bool isHole() const { return hole_; }
+
+signals:
+    void pressed();
+
+private:
+    bool hole_;
+};
+
+// The board's keyboard focus. It lies under the tiles, hands the arrow keys
+// on, and draws a ring round the tiles while it has the focus.
+class BoardArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoardArea(QWidget* parent);
+
+signals:
+    void arrow(Qt::Key key);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
 };
 
 // A line one pixel wide from (x1, y1) to (x2, y2), in twips of the parent.

@@ -161,3 +161,39 @@ TEST(MoveCounter, CountsAMoveOnlyWhileShown) {
 }
 
 }  // namespace
+
+namespace {
+
+using board::Slide;
+
+struct SlideCase {
+    int free;
+    Slide d;
+    int from;  // the slot whose tile slides in; 0 for none
+};
+
+// Every edge and corner, and the row ends that are not neighbours.
+const SlideCase kSlideCases[] = {
+    {6, Slide::left, 7},   {6, Slide::right, 5}, {6, Slide::up, 10}, {6, Slide::down, 2},
+    {1, Slide::left, 2},   {1, Slide::up, 5},    {1, Slide::right, 0}, {1, Slide::down, 0},
+    {4, Slide::right, 3},  {4, Slide::left, 0},  {4, Slide::up, 8},  {4, Slide::down, 0},
+    {13, Slide::left, 14}, {13, Slide::right, 0}, {13, Slide::down, 9}, {13, Slide::up, 0},
+    {16, Slide::right, 15}, {16, Slide::down, 12}, {16, Slide::left, 0}, {16, Slide::up, 0},
+    {8, Slide::left, 0},   {9, Slide::right, 0},
+};
+
+TEST(ArrowKeys, FindTheTileThatSlidesIntoTheHole) {
+    for (const SlideCase& c : kSlideCases) {
+        const Board b = hole_at(c.free);
+        SCOPED_TRACE(::testing::Message() << "hole in " << c.free << ", direction " << int(c.d));
+        const int k = board::tile_sliding(b, c.d);
+        EXPECT_EQ(k, c.from ? tile_at(b, c.from) : 0);
+        // Whatever it finds, the click rule moves it.
+        if (k) {
+            Board moved = b;
+            EXPECT_TRUE(board::click(moved, k));
+        }
+    }
+}
+
+}  // namespace
