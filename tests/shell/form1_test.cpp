@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "form1.h"
+#include "game.h"
 #include "support.h"
 #include "twips.h"
 #include "views.h"
 
 namespace {
+
+using support::Game;
+using support::Started;
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
 const QString kFaulty = QStringLiteral("Nastala chyba při načítání inicializačního souboru vavedodov.ini");
@@ -26,40 +30,6 @@ T* child(const QWidget& w, const QString& name) {
 
 QColor text_colour(QWidget* w) { return w->palette().color(QPalette::WindowText); }
 QColor background(QWidget* w) { return w->palette().color(QPalette::Window); }
-
-// A game folder with three pictures and the given settings items.
-struct Game {
-    support::GameFolder folder;
-    explicit Game(const QByteArray& items = "12632256\r\n8421504\r\n0\r\n1\r\n1\r\n") {
-        folder.picture("a.png", {0xff0000, 0x00ff00, 0x0000ff, 0xffff00});
-        folder.picture("b.png", {0x000000, 0xffffff});
-        folder.list({"a.png", "b.png"});
-        folder.settings(items);
-    }
-};
-
-// Starts the window in the current folder and shows it.
-struct Started {
-    Form1 w;
-    support::MessageRecorder messages{&w};
-    Started() {
-        w.Form_Load();
-        w.show_centred();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    }
-    // The chooser's Ok on the current entry.
-    void new_game() {
-        w.newgame_Click();
-        ASSERT_NE(w.chooser(), nullptr);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    }
-    void click_tile(int k) {
-        auto* img = w.findChild<ui::ImageView*>(QStringLiteral("pole%1obr").arg(k));
-        ASSERT_NE(img, nullptr);
-        QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
-    }
-    QString counter() const { return w.findChild<QLabel*>("pocet_tahu")->text(); }
-};
 
 struct Visible {
     bool logo, Command1, Label6, pocet_tahu, Label8, Frame2;

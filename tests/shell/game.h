@@ -1,0 +1,52 @@
+// A main window started in a game folder of its own, for the window tests.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "form1.h"
+#include "form2.h"
+#include "support.h"
+#include "views.h"
+
+namespace support {
+
+// A game folder with two pictures (a.png in four quadrants red, green, blue,
+// yellow; b.png) and the given settings items.
+struct Game {
+    GameFolder folder;
+    explicit Game(const QByteArray& items = "12632256\r\n8421504\r\n0\r\n1\r\n1\r\n") {
+        folder.picture("a.png", {0xff0000, 0x00ff00, 0x0000ff, 0xffff00});
+        folder.picture("b.png", {0x000000, 0xffffff});
+        folder.list({"a.png", "b.png"});
+        folder.settings(items);
+    }
+};
+
+// Starts the window in the current folder and shows it.
+struct Started {
+    Form1 w;
+    MessageRecorder messages{&w};
+    Started() {
+        w.Form_Load();
+        w.show_centred();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    // The chooser's Ok on the current entry.
+    void new_game() {
+        w.newgame_Click();
+        ASSERT_NE(w.chooser(), nullptr);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
+    }
+    void click_tile(int k) {
+        auto* img = w.findChild<ui::ImageView*>(QStringLiteral("pole%1obr").arg(k));
+        ASSERT_NE(img, nullptr);
+        QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QString counter() const { return w.findChild<QLabel*>("pocet_tahu")->text(); }
+};
+
+}  // namespace support

@@ -1,0 +1,166 @@
+// The game played from the keyboard alone, with real key events sent to the
+// widget that has the focus.
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "game.h"
+
+namespace {
+
+using support::Game;
+using support::Started;
+
+const QString kSolved = QStringLiteral("Obrázek je kompletní!");
+
+// A key as the player presses it: to an open menu, else to whatever has the focus.
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    QTest::keyClick(target, Qt::Key(key), mods);
+}
+
+struct Keyboard : ::testing::Test {
+    Game g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
+    Started s;
+    void SetUp() override { ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w)); }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    QWidget* named(const char* name) const { return s.w.findChild<QWidget*>(name); }
+};
+
+// The arrow that slides tile k into the hole: the direction it moves in.
+Qt::Key arrow_for(const board::Board& b, int k) {
+    const int hole = b.volne_pole, at = b.slot[k];
+    return at == hole + 1 ? Qt::Key_Left : at == hole - 1 ? Qt::Key_Right : at == hole + 4 ? Qt::Key_Up : Qt::Key_Down;
+}
+
+TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
+    s.new_game();
+    ASSERT_EQ(focus(), named("Command1"));  // after Ok the shuffle is the next step
+    press(Qt::Key_Space);
+    ASSERT_FALSE(named("Command1")->isVisible());
+    press(board::tile_sliding(s.w.game(), board::Slide::down) ? Qt::Key_Down : Qt::Key_Up);
+    const board::Board played = s.w.game();
+    ASSERT_EQ(played.moves, 1u);
+    for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) press(key);
+    EXPECT_EQ(s.w.game().slot, played.slot);
+    EXPECT_EQ(s.counter(), "1");
+    EXPECT_EQ(focus(), named("board_area"));
+}
+
+TEST_F(Keyboard, ArrowsPlayAWholeGame) {
+    do {
+        s.new_game();
+        press(Qt::Key_Space);
+    } while (board::solved(s.w.game()));
+    const std::vector<int> clicks = support::solve(s.w.game());
+    for (int k : clicks) {
+        const board::Board before = s.w.game();
+        press(arrow_for(before, k));
+        ASSERT_EQ(s.w.game().slot[k], before.volne_pole) << "tile " << k;
+    }
+    EXPECT_TRUE(board::solved(s.w.game()));
+    EXPECT_EQ(s.counter(), QString::number(clicks.size()));
+    s.w.Timer1_Timer();
+    EXPECT_EQ(s.messages.texts, QStringList{kSolved});
+    // Solved: the shuffle button is back and arrows, like clicks, do nothing.
+    const board::Board after = s.w.game();
+    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("board_area"), Qt::Key(key));
+    EXPECT_EQ(s.w.game().slot, after.slot);
+}
+
+TEST_F(Keyboard, ArrowsDoNothingWhereAClickDoesNothing) {
+    ASSERT_EQ(focus(), named("board_area"));
+    const board::Board intro = s.w.game();
+    for (int key : {Qt::Key_Right, Qt::Key_Down}) press(key);  // the intro picture covers the board
+    EXPECT_EQ(s.w.game().slot, intro.slot);
+    s.new_game();  // ready: the shuffle button is shown
+    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("board_area"), Qt::Key(key));
+    EXPECT_EQ(s.w.game().slot, intro.slot);
+    EXPECT_EQ(s.w.game().volne_pole, 16);
+}
+
+TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
+    auto* hra = s.w.findChild<QMenu*>("hra");
+    ASSERT_NE(hra, nullptr);
+    QStringList shown;
+    for (QAction* a : hra->actions()) shown << a->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(shown, (QStringList{"Nová hra", "O programu", "Konec"}));
+    press(Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hra->isVisible(); }, 2000));
+    press(Qt::Key_N);  // the item's access key
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.chooser() != nullptr; }, 2000));
+    s.w.chooser()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(s.w.chooser(), nullptr);
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(s.w.chooser(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.chooser()));
+    press(Qt::Key_Q, Qt::ControlModifier);  // from the chooser too
+    EXPECT_FALSE(s.w.isVisible());
+}
+
+TEST_F(Keyboard, FocusComesBackToTheMainWindowWhenADialogCloses) {
+    s.w.oprogramu_Click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.about()));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    EXPECT_EQ(focus(), named("board_area"));
+    s.w.newgame_Click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.chooser()));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    EXPECT_EQ(focus(), named("Command1"));
+}
+
+// The chooser's keys, on a list of red, a missing file, green and blue.
+struct ChooserKeys : ::testing::Test {
+    support::GameFolder folder;
+    std::unique_ptr<Started> s;
+    void SetUp() override {
+        folder.picture("red.png", {0xff0000});
+        folder.picture("green.png", {0x00ff00});
+        folder.picture("blue.png", {0x0000ff});
+        folder.list({"red.png", "missing.png", "green.png", "blue.png"});
+        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+        s = std::make_unique<Started>();
+        s->w.newgame_Click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s->w.chooser()));
+    }
+    std::ptrdiff_t current() const { return s->w.panel().seznam_obrazku.current(); }
+    QColor preview() const {
+        const QImage& p = s->w.chooser()->preview();
+        return p.isNull() ? QColor() : QColor(p.pixel(p.width() / 2, p.height() / 2));
+    }
+};
+
+TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
+    press(Qt::Key_Left);  // "<" at the first entry
+    EXPECT_EQ(current(), 0);
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Right);
+    EXPECT_EQ(preview(), QColor(0, 0, 255));
+    press(Qt::Key_Left);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(preview(), QColor(0, 255, 0));
+    press(Qt::Key_Enter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s->w.chooser(), nullptr);
+    EXPECT_FALSE(s->w.game().intro_shown);
+    const QImage game = s->w.findChild<ui::ImageView*>("pole1obr")->picture().toImage();
+    EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
+}
+
+TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s->w.chooser(), nullptr);
+    EXPECT_TRUE(s->w.game().intro_shown);  // no new game
+    EXPECT_EQ(current(), 2);               // the entry as the player left it
+    EXPECT_TRUE(s->messages.texts.isEmpty());
+}
+
+}  // namespace
