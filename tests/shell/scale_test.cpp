@@ -1,0 +1,39 @@
+// The board at a fractional screen scale (QT_SCALE_FACTOR, set by the test
+// runner): no seam of the hole's colour shows between tiles.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "game.h"
+
+namespace {
+
+// Pixels of exactly the colour c.
+qsizetype count(const QImage& img, QRgb c) {
+    qsizetype n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
+    return n;
+}
+
+TEST(Scale, OnlyTheHoleShowsTheTileColour) {
+    support::GameFolder folder;
+    // A picture without the tile colour, green, in it; the tiles are green.
+    folder.picture("p.png", {0xff0000, 0x0000ff, 0xffff00, 0xff00ff}, {333, 333});
+    folder.list({"p.png"});
+    folder.settings("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");
+    support::Started s;
+    const qreal dpr = s.w.devicePixelRatioF();
+    ASSERT_NE(dpr, 1.0) << "run with QT_SCALE_FACTOR set";
+    const qsizetype hole = qRound(120 * dpr) * qRound(120 * dpr);
+    QWidget* client = s.w.findChild<QWidget*>("client");
+    s.new_game();
+    EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "ready, at " << dpr;
+    do s.w.Command1_Click();
+    while (board::solved(s.w.game()));
+    EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "shuffled, at " << dpr;
+    const int k = board::tile_sliding(s.w.game(), board::Slide::left);
+    s.click_tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right));
+    EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "after a move, at " << dpr;
+}
+
+}  // namespace
