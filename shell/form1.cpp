@@ -49,6 +49,12 @@ QString place(int slot) {
     return QStringLiteral("řádek %1, sloupec %2").arg((slot - 1) / 4 + 1).arg((slot - 1) % 4 + 1);
 }
 
+// Names a control for assistive technology; a name that did not change is
+// not set again, as each setting tells a screen reader of a change.
+void set_name(QWidget* w, const QString& name) {
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+}
+
 // A uniform source in [0, 1), seeded from the seconds since midnight.
 std::function<double()> clock_source() {
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
@@ -207,6 +213,8 @@ void Form1::setup_board() {
     ui::set_background(Frame2, frame_colour);
     Frame2->hide();
     board_area->setFocus();
+    setTabOrder(Command1, board_area);
+    setTabOrder(board_area, Image5);
 }
 
 // A hidden button must never act: when the shuffle button hides while it
@@ -318,16 +326,13 @@ void Form1::arrow_key(Qt::Key key) {
     if (const int k = board::tile_sliding(b_, d)) pole_Click(k);
 }
 
-// Tells assistive technology what just happened, as a change of the board's
-// description, which a screen reader speaks for the focused board. The same
-// text twice is told twice.
+// Tells assistive technology what just happened. The board carries the news
+// in its description and after its name: a change of the focused control's
+// name is what screen readers speak, and every setting of it is sent, the
+// same text twice too.
 void Form1::announce(const QString& text) {
-    if (board_area->accessibleDescription() != text) {
-        board_area->setAccessibleDescription(text);
-        return;
-    }
-    QAccessibleEvent e(board_area, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&e);
+    board_area->setAccessibleDescription(text);
+    board_area->setAccessibleName(QStringLiteral("Hrací plocha: ") + text);
 }
 
 // A modal box runs its own event loop, so a tick can arrive while it is open;
@@ -379,15 +384,15 @@ void Form1::render() {
     for (int k = 1; k <= board::kTiles; ++k) {
         const board::Point at = b_.position(k);
         pole[k]->move(ui::px(at.left), ui::px(at.top));
-        pole[k]->setAccessibleName(k == b_.empty ? QStringLiteral("Volné pole, ") + place(b_.slot[k])
-                                                 : QStringLiteral("Dílek %1, ").arg(k) + place(b_.slot[k]));
+        set_name(pole[k], k == b_.empty ? QStringLiteral("Volné pole, ") + place(b_.slot[k])
+                                        : QStringLiteral("Dílek %1, ").arg(k) + place(b_.slot[k]));
     }
     logo->setVisible(b_.intro_shown);
     Command1->setVisible(b_.button_shown);
     Label6->setVisible(!b_.intro_shown);
     Label8->setVisible(!b_.intro_shown);
     pocet_tahu->setText(QString::number(b_.moves));
-    pocet_tahu->setAccessibleName(Label6->text() + QLatin1Char(' ') + pocet_tahu->text());
+    set_name(pocet_tahu, Label6->text() + QLatin1Char(' ') + pocet_tahu->text());
     pocet_tahu->setVisible(b_.counter_shown);
     if (b_.timer_on && !Timer1.isActive()) Timer1.start();
     if (!b_.timer_on) Timer1.stop();
@@ -434,11 +439,19 @@ void Form1::Image5_Click() {
     if (open_url_) open_url_(web_address());  // a failure to open is ignored
 }
 
+// Runs once the closing window is gone from the screen, so that the system
+// does not hand the focus on to it.
 void Form1::window_closed() {
-    if (!isVisible()) return;  // the program is ending
-    activateWindow();
-    raise();
-    (Command1->isVisible() ? static_cast<QWidget*>(Command1) : board_area)->setFocus();
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;  // the program is ending
+        // Another window that is open, or opened since, keeps the focus.
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != this && active->isVisible()) return;
+        if ((chooser_ && chooser_->isVisible()) || (about_ && about_->isVisible())) return;
+        activateWindow();
+        raise();
+        (Command1->isVisible() ? static_cast<QWidget*>(Command1) : board_area)->setFocus();
+    });
 }
 
 QColor Form1::background_colour() const { return client->palette().color(QPalette::Window); }

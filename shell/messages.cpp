@@ -1,6 +1,8 @@
 #include "messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 
 namespace messages {
@@ -17,9 +19,13 @@ void show(const QString& text) {
         sink()(text);
         return;
     }
+    // The window that was active gets the focus back, as a desktop without
+    // a window manager would leave it to nobody.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vavedodov"), text, QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as the box has no icon
     box.exec();
+    if (active && active->isVisible()) active->activateWindow();
 }
 
 Sink set_sink(Sink s) { return std::exchange(sink(), std::move(s)); }

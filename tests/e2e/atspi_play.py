@@ -1,0 +1,315 @@
+"""Plays whole games as assistive technology and a keyboard user would, over
+AT-SPI: once with accessible actions alone, once with real key events alone,
+reading the board from the names that a screen reader reads.
+
+Usage: atspi_play.py PID        (the game's process, already started with
+                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+Prints one line per step and exits non-zero on the first failure.
+"""
+
+import collections
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PID = int(sys.argv[1])
+SOLVED = 'Obrázek je kompletní!'
+TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
+HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
+
+told = []  # what the board announced, in order
+
+
+def step(text):
+    print('--', text, flush=True)
+
+
+def fail(text):
+    print('FAIL:', text, flush=True)
+    sys.exit(1)
+
+
+def pump(seconds):
+    """Lets AT-SPI events arrive for a while."""
+    end = time.monotonic() + seconds
+    ctx = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while ctx.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(what, predicate, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            value = predicate()
+        except Exception:  # an object may go away while it is read
+            value = None
+        if value:
+            return value
+        pump(0.05)
+    focused = [o for o in walk(app()) if has(o, pyatspi.STATE_FOCUSED)]
+    active = [w.name for w in app() if has(w, pyatspi.STATE_ACTIVE)]
+    fail('waited %d s for %s (active window: %s; focused: %s)'
+         % (seconds, what, active, ['%s "%s"' % (o.getRoleName(), o.name) for o in focused]))
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for a in desktop:
+        if a is not None and a.get_process_id() == PID:
+            return a
+    return None
+
+
+def walk(obj):
+    yield obj
+    for i in range(obj.childCount):
+        child = obj.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, predicate):
+    return [o for o in walk(root) if predicate(o)]
+
+
+def window(title):
+    a = app()
+    for w in a or []:
+        if w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
+def by_name(root, name, role=None):
+    hits = find(root, lambda o: o.name == name and (role is None or o.getRole() == role))
+    return hits[0] if hits else None
+
+
+def press(obj):
+    action = obj.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ('Press', 'press', 'click', 'Click'):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    fail('%s "%s" has no press action (it has %s)' % (obj.getRoleName(), obj.name, names))
+
+
+def board(main):
+    """slot (1..16) -> tile (1..16, 16 the hole), from the tiles' names, read
+    again while a move is being told (the names are read one by one)."""
+    return wait_for('the tiles\' names to describe a board', lambda: board_now(main), 5)
+
+
+def board_now(main):
+    at = {}
+    for o in walk(main):
+        m = TILE.match(o.name or '')
+        if m:
+            at[(int(m[2]) - 1) * 4 + int(m[3])] = int(m[1])
+            continue
+        m = HOLE.match(o.name or '')
+        if m:
+            at[(int(m[1]) - 1) * 4 + int(m[2])] = 16
+    return at if sorted(at.values()) == list(range(1, 17)) and len(at) == 16 else None
+
+
+def solve(at):
+    """The tiles to move, in order, to bring the board home (breadth first)."""
+    start = tuple(at[s] for s in range(1, 17))
+    goal = tuple(range(1, 17))
+    prev = {start: None}
+    queue = collections.deque([start])
+    while queue:
+        state = queue.popleft()
+        if state == goal:
+            break
+        h = state.index(16)
+        for d in (-4, 4, -1, 1):
+            n = h + d
+            if n < 0 or n > 15 or (d in (-1, 1) and n // 4 != h // 4):
+                continue
+            s = list(state)
+            s[h], s[n] = s[n], s[h]
+            s = tuple(s)
+            if s not in prev:
+                prev[s] = (state, state[n])
+                queue.append(s)
+        if len(prev) > 3_000_000:
+            fail('the shuffled board is too far from home for this test')
+    moves = []
+    state = goal
+    while prev[state] is not None:
+        state, tile = prev[state]
+        moves.append(tile)
+    return moves[::-1]
+
+
+def tile_obj(main, k):
+    prefix = 'Dílek %d, ' % k
+    hits = find(main, lambda o: (o.name or '').startswith(prefix))
+    return hits[0] if hits else None
+
+
+def key(*keys):
+    subprocess.run(['xdotool', 'key', '--clearmodifiers'] + list(keys), check=True)
+
+
+def arrow(at, k):
+    """The arrow that slides tile k into the hole."""
+    slot = {t: s for s, t in at.items()}
+    hole, s = slot[16], slot[k]
+    return {hole + 1: 'Left', hole - 1: 'Right', hole + 4: 'Up', hole - 4: 'Down'}[s]
+
+
+def on_name(event):
+    name = event.source.name if event.source is not None else ''
+    if name.startswith('Hrací plocha: '):
+        told.append(name[len('Hrací plocha: '):])
+
+
+def completion_box():
+    """The message box that announces the whole picture, if it is open."""
+    a = app()
+    for w in a or []:
+        if w is not None and w.name == 'Vavedodov' and by_name(w, SOLVED) is not None:
+            return w
+    return None
+
+
+def play(main, how):
+    """Solves the shuffled board by actions or by keys; returns the moves made."""
+    moves = solve(board(main))
+    if not moves:
+        return 0
+    for k in moves:
+        before = board(main)
+        if how == 'actions':
+            obj = tile_obj(main, k)
+            if obj is None:
+                fail('no tile %d to press' % k)
+            press(obj)
+        else:
+            key(arrow(before, k))
+        wait_for('tile %d to move' % k, lambda: board_now(main) not in (None, before), 5)
+    return len(moves)
+
+
+def has(obj, state):
+    return obj is not None and obj.getState().contains(state)
+
+
+def menu_open(main):
+    """True when the menu "Hra" shows its items."""
+    return any(o.getRole() == pyatspi.ROLE_POPUP_MENU and has(o, pyatspi.STATE_SHOWING) for o in walk(app()))
+
+
+def counter(main):
+    hits = find(main, lambda o: (o.name or '').startswith('Počet tahů: '))
+    return hits[0].name if hits else None
+
+
+def main():
+    main_window = wait_for('the game over AT-SPI', lambda: window('Vavedodov - Raderiz'), 20)
+    # Listening starts once the program is up, so that it hears of the
+    # listener, and has a moment to do so.
+    pyatspi.Registry.registerEventListener(on_name, 'object:property-change:accessible-name')
+    pump(1.0)
+    step('main window over AT-SPI: ' + main_window.name)
+    if not find(main_window, lambda o: (o.name or '').startswith('Hrací plocha')):
+        fail('no board named "Hrací plocha"')
+
+    # --- accessible actions alone ----------------------------------------
+    step('actions: Hra -> Nová hra')
+    item = wait_for('the menu item "Nová hra"', lambda: by_name(main_window, 'Nová hra'))
+    press(item)
+    chooser = wait_for('the chooser', lambda: window('Zvolení obrázku'))
+    preview = by_name(chooser, 'a.png')
+    if preview is None:
+        fail('the chooser\'s preview is not named after its picture a.png')
+    press(by_name(chooser, 'Další obrázek'))
+    wait_for('the preview of b.png', lambda: by_name(chooser, 'b.png'))
+    press(by_name(chooser, 'Ok'))
+    wait_for('the chooser to close', lambda: window('Zvolení obrázku') is None)
+    shuffle = wait_for('the shuffle button', lambda: by_name(main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON))
+    while True:
+        press(shuffle)
+        wait_for('the counter', lambda: counter(main_window) == 'Počet tahů: 0' and
+                 not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
+        if board(main_window) != {s: s for s in range(1, 17)}:
+            break
+        pump(1.0)  # a shuffle that led home is announced solved; go again
+        box = completion_box()
+        if box:
+            press(by_name(box, 'OK'))
+    told.clear()
+    moves = play(main_window, 'actions')
+    step('actions: %d moves made' % moves)
+    if counter(main_window) != 'Počet tahů: %d' % moves:
+        fail('the counter reads "%s" after %d moves' % (counter(main_window), moves))
+    box = wait_for('"%s"' % SOLVED, completion_box, 5)
+    pump(0.3)
+    if len(told) < moves or told[-1] != SOLVED:
+        fail('the board told %d things, the last "%s"; expected %d moves and "%s"'
+             % (len(told), told[-1] if told else '', moves, SOLVED))
+    step('actions: the moves and the completion were announced (%d events)' % len(told))
+    press(by_name(box, 'OK'))
+    wait_for('the message box to close', lambda: completion_box() is None)
+
+    # --- the keyboard alone ------------------------------------------------
+    step('keys: Alt+H, N, Return, Space')
+    wait_for('the main window to be active', lambda: has(main_window, pyatspi.STATE_ACTIVE))
+    for _ in range(3):  # a key of a loaded machine may come before the window takes keys
+        key('alt+h')
+        end = time.monotonic() + 3
+        while time.monotonic() < end and not menu_open(main_window):
+            pump(0.05)
+        if menu_open(main_window):
+            break
+        key('Escape')
+    wait_for('the menu "Hra" to open', lambda: menu_open(main_window), 1)
+    key('n')
+    chooser = wait_for('the chooser', lambda: window('Zvolení obrázku'))
+    wait_for('the chooser to be active', lambda: has(chooser, pyatspi.STATE_ACTIVE))
+    key('Left')
+    wait_for('the preview of a.png', lambda: by_name(chooser, 'a.png'))
+    key('Return')
+    wait_for('the chooser to close', lambda: window('Zvolení obrázku') is None)
+    while True:
+        wait_for('the focus on the shuffle button', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
+                 has(by_name(main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON), pyatspi.STATE_FOCUSED))
+        key('space')
+        wait_for('the shuffle', lambda: counter(main_window) == 'Počet tahů: 0' and
+                 not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
+        if board(main_window) != {s: s for s in range(1, 17)}:
+            break
+        # The shuffle led home: the picture is announced whole, and the
+        # button is one Shift+Tab back from the board.
+        box = wait_for('"%s"' % SOLVED, completion_box, 5)
+        wait_for('the message box to be active', lambda: has(box, pyatspi.STATE_ACTIVE))
+        key('Return')
+        wait_for('the message box to close', lambda: completion_box() is None)
+        wait_for('the focus back on the board', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
+                 has(find(main_window, lambda o: (o.name or '').startswith('Hrací plocha'))[0], pyatspi.STATE_FOCUSED))
+        key('shift+Tab')
+    wait_for('the focus on the board', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
+             has(find(main_window, lambda o: (o.name or '').startswith('Hrací plocha'))[0], pyatspi.STATE_FOCUSED))
+    moves = play(main_window, 'keys')
+    step('keys: %d moves made' % moves)
+    box = wait_for('"%s"' % SOLVED, completion_box, 5)
+    wait_for('the message box to be active', lambda: has(box, pyatspi.STATE_ACTIVE))
+    key('Return')
+    wait_for('the message box to close', lambda: completion_box() is None)
+    step('keys: Ctrl+Q')
+    key('ctrl+q')
+    print('PASS', flush=True)
+
+
+main()
