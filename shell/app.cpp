@@ -6,21 +6,39 @@
 #include <QFont>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QStyleOption>
 
 
 namespace shell {
 
 namespace {
 
-// The menu bar asks the style for the icon of its overflow button when it is
-// made; that button never shows here, as the one menu always fits, and
-// looking the icon up would load every picture format the system has.
+// Marks a focused control as focused from the keyboard. The style draws the
+// focus only after a Tab, but the game moves the focus itself (to the
+// shuffle button after "Ok", to the board when the button hides), and a
+// keyboard player must always see where it is.
+const QStyleOption* focus_shown(const QStyleOption* option) {
+    if (option && (option->state & QStyle::State_HasFocus))
+        const_cast<QStyleOption*>(option)->state |= QStyle::State_KeyboardFocusChange;  // the caller's copy for one paint
+    return option;
+}
+
 class Style : public QProxyStyle {
 public:
     Style() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    // The menu bar asks for the icon of its overflow button when it is made;
+    // that button never shows here, as the one menu always fits, and looking
+    // the icon up would load every picture format the system has.
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
         if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) return {};
         return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement e, const QStyleOption* option, QPainter* p, const QWidget* w) const override {
+        QProxyStyle::drawPrimitive(e, focus_shown(option), p, w);
+    }
+    void drawControl(ControlElement e, const QStyleOption* option, QPainter* p, const QWidget* w) const override {
+        QProxyStyle::drawControl(e, focus_shown(option), p, w);
     }
 };
 

@@ -5,14 +5,17 @@
 
 namespace builtin {
 
+// Each picture is drawn at 1 or 2 pixels a point, as the screen wants; its
+// device pixel ratio says which, and it shows at the same size either way.
 struct Pictures {
-    QImage icon;   // 32 x 32
-    QImage intro;  // 480 x 480, progressive JPEG
-    QImage link;   // 88 x 31, GIF
+    QImage icon;   // 32 x 32 points
+    QImage intro;  // 480 x 480 points, progressive JPEG
+    QImage link;   // 88 x 31 points, GIF
 };
 
 // Starts decoding the pictures on a thread of their own, so that the work
 // overlaps the making of the windows; call it once the application exists.
+// Screens of more than one pixel a point get the pictures drawn at twice the size.
 void preload();
 
 // The decoded pictures: waits for preload(), or decodes them here if it was never called.

@@ -92,6 +92,7 @@ Form1::Form1()
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }) {
     setObjectName("Form1");
+    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
     client = new QWidget(this);
     client->setObjectName("client");
@@ -239,7 +240,12 @@ void Form1::uvodniobrazek() {
     Image5->setPicture(p.link);
 }
 
-void Form1::show_centred() { ::show_centred(this); }
+// The main window asks for the focus as it opens, so that keys reach the
+// board at once.
+void Form1::show_centred() {
+    ::show_centred(this);
+    activateWindow();
+}
 
 // Applies each item of the settings to all its controls, in the settings'
 // order; items after a failure keep the controls as they were created.

@@ -39,6 +39,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 Form2::Form2(GameHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setObjectName("Form2");
+    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("Zvolení obrázku"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ui::px(2490), ui::px(3210));
@@ -55,6 +56,7 @@ Form2::Form2(GameHost& host)
     Command2->setAccessibleName(QStringLiteral("Předchozí obrázek"));
     Command3->setAccessibleName(QStringLiteral("Další obrázek"));
     Command1->setDefault(true);
+    Command1->setFocus();  // Enter and Space both take the picture
     Image1->setAccessibleName(QStringLiteral("Bez obrázku"));
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);

@@ -31,6 +31,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, b
 frmAbout::frmAbout(GameHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setObjectName("frmAbout");
+    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("O hře Vavedodov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ui::px(2700), ui::px(3630));

@@ -84,12 +84,18 @@ void BoardArea::keyPressEvent(QKeyEvent* e) {
 }
 
 // The ring lies in the margin between the tiles (from 7 px in) and the
-// area's edge, so the tiles never cover it.
+// area's edge, so the tiles never cover it: two pixels of the highlight
+// between a dark and a light one, so that it shows on any background.
 void BoardArea::paintEvent(QPaintEvent*) {
     if (!hasFocus()) return;
     QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    p.drawRect(QRectF(4, 4, width() - 8 - 1, height() - 8 - 1));
+    const auto ring = [&](qreal inset, qreal width, const QColor& c) {
+        p.setPen(QPen(c, width));
+        p.drawRect(QRectF(inset, inset, this->width() - 2 * inset, height() - 2 * inset));
+    };
+    ring(2.5, 1, Qt::black);
+    ring(4, 2, palette().color(QPalette::Highlight));
+    ring(5.5, 1, Qt::white);
 }
 
 Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, const QColor& colour)

@@ -3,6 +3,8 @@
 #   shell/assets/icon.ico   program icon: one 32 x 32 image, 24 bits per pixel
 #   shell/assets/intro.jpg  intro picture: progressive JPEG, 480 x 480, sRGB
 #   shell/assets/link.gif   link badge: GIF89a, 88 x 31, 256-entry colour table
+#   shell/assets/*@2x.*     the same three at twice the size, for screens of twice
+#                           the pixel density (the icon as a 64 x 64 PNG)
 #   demo/                   Vavedodov.ini, seznam.txt and the pictures in demo/obrazky/
 #
 # All drawing is procedural (tools/pictures/*.py write ImageMagick drawing files
@@ -36,6 +38,14 @@ render odkaz "$tmp/small.ppm" -geometry +3+3 -composite -alpha off -strip \
 # The program wants a full 256-entry colour table; ImageMagick writes the
 # smallest power of two that holds the colours used.
 python3 -B "$here/pictures/gif256.py" "$tmp/link.gif" "$assets/link.gif"
+
+python3 -B "$here/pictures/icon.py" --png 64 "$assets/icon@2x.png"
+render intro@2x -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
+  -quality 88 -interlace Plane "$assets/intro@2x.jpg"
+python3 -B "$here/pictures/icon.py" --png 50 "$tmp/small@2x.png"
+render odkaz@2x "$tmp/small@2x.png" -geometry +6+6 -composite -alpha off -strip \
+  -dither None -colors 256 "$tmp/link@2x.gif"
+python3 -B "$here/pictures/gif256.py" "$tmp/link@2x.gif" "$assets/link@2x.gif"
 
 # --- demo pictures ----------------------------------------------------------
 pics=$demo/obrazky

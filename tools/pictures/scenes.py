@@ -763,10 +763,12 @@ def board_emblem(c, x0, y0, size, frame='#1b2450', hole='#0b1030'):
                 c.line(tx + 1, ty + 1, tx + 1, ty + t - 1, alpha('#ffffff', 0.35), 1.5)
 
 
-def intro():
-    """The title card over the board before the first game: 480 x 480."""
+def intro(scale=1.0):
+    """The title card over the board before the first game: 480 x 480 times scale.
+    It tells the player where to start in plain text: nothing on it looks like
+    a button, as nothing on it can be pressed."""
     rng = random.Random(480)
-    c = Canvas(480, 480)
+    c = Canvas(480, 480, scale)
     c.vgrad(0, 0, 480, 480, [(0, '#0f1a45'), (0.55, '#24407c'), (1, '#2f79a8')])
     for _ in range(26):
         x, y, r = rng.uniform(0, 480), rng.uniform(0, 480), rng.uniform(10, 34)
@@ -778,15 +780,15 @@ def intro():
     c.text(242, 334, 'Vavedodov', FONT_BOLD, 58, alpha('#000000', 0.45), 'middle')
     c.text(240, 331, 'Vavedodov', FONT_BOLD, 58, '#ffffff', 'middle')
     c.text(240, 366, 'posuvná obrázková skládačka', FONT, 19, '#bfe3ff', 'middle')
-    c.roundrect(62, 398, 418, 450, 26, alpha('#000000', 0.3))
-    c.roundrect(60, 395, 416, 447, 26, '#ffd23f')
-    c.text(238, 429, 'Začněte: Hra → Nová hra', FONT_BOLD, 22, '#1b2450', 'middle')
+    c.line(150, 398, 330, 398, alpha('#bfe3ff', 0.35), 1)
+    c.text(241, 434, 'Začněte v nabídce Hra → Nová hra', FONT, 19, alpha('#000000', 0.4), 'middle')
+    c.text(240, 433, 'Začněte v nabídce Hra → Nová hra', FONT, 19, '#ffd23f', 'middle')
     return c
 
 
-def odkaz():
-    """The link badge, 88 x 31, without its emblem (make_pictures.sh lays that on)."""
-    c = Canvas(88, 31)
+def odkaz(scale=1.0):
+    """The link badge, 88 x 31 times scale, without its emblem (make_pictures.sh lays that on)."""
+    c = Canvas(88, 31, scale)
     c.rect(0, 0, 87, 30, '#0b102c')
     c.vgrad(1, 1, 87, 30, [(0, '#3f86e0'), (0.5, '#2559b8'), (1, '#15306e')])
     c.line(1.5, 1.5, 86.5, 1.5, alpha('#bfe0ff', 0.8), 1)
@@ -809,6 +811,9 @@ SCENES = {
     'balon': balon,
     'intro': intro,
     'odkaz': odkaz,
+    # Twice the size, for screens of twice the pixel density.
+    'intro@2x': lambda: intro(2.0),
+    'odkaz@2x': lambda: odkaz(2.0),
 }
 
 
