@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "builtin.h"
 #include "game.h"
 
 namespace {
@@ -34,6 +35,26 @@ TEST(Scale, OnlyTheHoleShowsTheTileColour) {
     const int k = board::tile_sliding(s.w.game(), board::Slide::left);
     s.click_tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right));
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "after a move, at " << dpr;
+}
+
+}  // namespace
+
+namespace {
+
+// On a screen of more than one pixel a point the built-in pictures are the
+// ones drawn at twice the size, shown at the same size in points.
+TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
+    const builtin::Pictures& p = builtin::pictures();
+    for (const auto& [picture, points] : {std::pair{&p.icon, QSize(32, 32)}, std::pair{&p.intro, QSize(480, 480)},
+                                          std::pair{&p.link, QSize(88, 31)}}) {
+        EXPECT_EQ(picture->size(), points * 2);
+        EXPECT_EQ(picture->deviceIndependentSize().toSize(), points);
+    }
+    support::GameFolder folder;
+    support::Started s;
+    auto* intro = s.w.findChild<ui::ImageView*>("Image4");
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->size(), QSize(480, 480));
 }
 
 }  // namespace
