@@ -4,6 +4,7 @@
 #   shell/assets/intro.jpg  intro picture: progressive JPEG, 480 x 480, sRGB
 #   shell/assets/link.gif   link badge: GIF89a, 88 x 31, 256-entry colour table
 #   demo/                   Vavedodov.ini, seznam.txt and the pictures in demo/obrazky/
+#   desktop/icons/          the installed game's icons, by tools/make_icons.sh
 #
 # All drawing is procedural (tools/pictures/*.py write ImageMagick drawing files
 # from fixed seeds), so a rerun with the same ImageMagick gives the same files.
@@ -48,3 +49,6 @@ render balon -strip -sampling-factor 2x2 -quality 85 -interlace None "$pics/hork
 
 # --- demo settings and list ---------------------------------------------------
 python3 -B "$here/pictures/demo_files.py" "$demo"
+
+# --- desktop icons -------------------------------------------------------------
+bash "$here/make_icons.sh"
