@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/common.sh"
-need Xvfb xdotool dbus-run-session
+need Xvfb xdotool xprop dbus-run-session
 
 prefix=/opt/vavedodov-test
 root=$work/root
@@ -79,6 +79,11 @@ message_box='^Vavedodov$'
 start "$root$path"
 visible '^Vavedodov - Raderiz$' ||
   fail "the main window \"Vavedodov - Raderiz\" did not appear; visible windows: $(titles)"
+# A dock matches the window with the menu entry by its class.
+main=$(xdotool search --onlyvisible --name '^Vavedodov - Raderiz$' | head -n1)
+class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+[ -n "$class" ] && [ "$class" == "$(entry_key "$entry" StartupWMClass)" ] ||
+  problem "the window's class is \"$class\", the entry's StartupWMClass \"$(entry_key "$entry" StartupWMClass)\""
 sleep 1   # a message would come with the window's start-up
 visible "$message_box" 1 && problem "a message box \"Vavedodov\" showed in the demo folder"
 kill -0 "$game_pid" 2>/dev/null || problem "the program ended by itself: $(cat "$work/game.log")"
