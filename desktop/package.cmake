@@ -14,7 +14,6 @@ counted, and the game tells you when the picture is whole again.\n\
 A short settings file names the list of pictures and the window's colours;\n\
 files written on Windows are read as they are. A demo folder of six\n\
 pictures comes with the game. All texts of the game are Czech.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Debian's layout and stripping, done on the staged files.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/deb_layout.cmake)
 set(CPACK_VAVEDODOV_BINDIR ${CMAKE_INSTALL_BINDIR})
