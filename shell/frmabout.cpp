@@ -46,7 +46,7 @@ frmAbout::frmAbout(GameHost& host)
 
     auto* lblTitle = label(this, "lblTitle", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
     ui::set_text_colour(lblTitle, ui::colour(0x00000000));
-    auto* lblVersion = label(this, "lblVersion", QStringLiteral("Verze 1.0"), ui::rect(840, 360, 2565, 225));
+    auto* lblVersion = label(this, "lblVersion", QStringLiteral("Verze " VAVEDODOV_VERSION), ui::rect(840, 360, 2565, 225));
     ui::set_text_colour(lblVersion, ui::colour(0x00404040));
     Label1 = label(this, "Label1", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
     auto* Label5 = label(this, "Label5", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));

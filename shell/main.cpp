@@ -1,10 +1,48 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "app.h"
 #include "builtin.h"
 #include "form1.h"
 
+namespace {
+
+// The usage text, UTF-8 like every text of the program.
+constexpr const char* usage =
+    "Použití: vavedodov [--help | --version]\n"
+    "\n"
+    "Posuvná hra patnáct na fotografii. Hra čte soubor Vavedodov.ini\n"
+    "z aktuální složky: spusťte ji ve složce se svými obrázky, nebo\n"
+    "z nabídky aplikací, která ji spustí v ukázkové složce.\n"
+    "\n"
+    "  --help     vypíše tuto nápovědu a skončí\n"
+    "  --version  vypíše název a verzi a skončí\n"
+    "\n"
+    "Podrobnosti: man vavedodov\n";
+
+// Answers --help and --version, whichever comes first, before any window
+// system is touched, so neither needs a display. Other arguments are ignored.
+// Returns true when the program is to end here.
+bool answered(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("vavedodov " VAVEDODOV_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (answered(argc, argv)) return 0;
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
     builtin::preload();  // beside the making of the window

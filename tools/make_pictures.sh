@@ -6,6 +6,7 @@
 #   shell/assets/*@2x.*     the same three at twice the size, for screens of twice
 #                           the pixel density (the icon as a 64 x 64 PNG)
 #   demo/                   Vavedodov.ini, seznam.txt and the pictures in demo/obrazky/
+#   desktop/icons/          the installed game's icons, by tools/make_icons.sh
 #
 # All drawing is procedural (tools/pictures/*.py write ImageMagick drawing files
 # from fixed seeds), so a rerun with the same ImageMagick gives the same files.
@@ -58,3 +59,6 @@ render balon -strip -sampling-factor 2x2 -quality 85 -interlace None "$pics/hork
 
 # --- demo settings and list ---------------------------------------------------
 python3 -B "$here/pictures/demo_files.py" "$demo"
+
+# --- desktop icons -------------------------------------------------------------
+bash "$here/make_icons.sh"

@@ -4,7 +4,7 @@
 # then the fuzz targets for a short while.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/tools/setup.sh"
+bash "$top/tools/setup.sh" packages.txt packages-test.txt
 export QT_QPA_PLATFORM=offscreen
 
 # Runs every test of one build folder and adds its counts to the totals.

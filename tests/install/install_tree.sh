@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The install tree: `cmake --install` into a temporary DESTDIR with the prefix
+# /usr holds exactly the game's files, and its desktop files pass the
+# freedesktop and AppStream validators.
+#
+#   install_tree.sh BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+build=${1:?usage: install_tree.sh BUILD_DIR SOURCE_DIR VERSION}
+SOURCE_DIR=${2:?}
+version=${3:?}
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
+need desktop-file-validate appstreamcli file gzip man
+
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
+usr=$root/usr
+
+# Exactly these files, nothing of the tests or the build.
+diff <(expected_files bin) <(files_under "$usr") >"$work/diff" ||
+  problem "installed files differ from the expected ones (< missing, > unexpected):
+$(cat "$work/diff")"
+[ -z "$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || problem "files installed outside the prefix"
+[ -x "$usr/bin/vavedodov" ] || problem "bin/vavedodov is not executable"
+[ -z "$(find "$build/desktop" -maxdepth 1 -name 'installing-*')" ] || problem "the install left its staging folder in the build"
+
+# Icons: each PNG at its folder's size, the SVG a drawing.
+for n in 16 24 32 48 64 128 256; do
+  png=$usr/share/icons/hicolor/${n}x$n/apps/$ID.png
+  [ -f "$png" ] || continue
+  file -b "$png" | grep -q "^PNG image data, $n x $n, 8-bit/color RGBA" ||
+    problem "$n x $n icon is $(file -b "$png")"
+done
+svg=$usr/share/icons/hicolor/scalable/apps/$ID.svg
+[ -f "$svg" ] && { file -b "$svg" | grep -q 'SVG' || problem "scalable icon is $(file -b "$svg")"; }
+
+# The menu entry starts the installed program in the installed demo folder.
+entry=$usr/share/applications/$ID.desktop
+if [ -f "$entry" ]; then
+  desktop-file-validate "$entry" >"$work/dfv" 2>&1 || problem "desktop-file-validate: $(cat "$work/dfv")"
+  [ -s "$work/dfv" ] && problem "desktop-file-validate has remarks: $(cat "$work/dfv")"
+  [ "$(entry_key "$entry" Exec)" == /usr/bin/vavedodov ] || problem "Exec is $(entry_key "$entry" Exec)"
+  [ "$(entry_key "$entry" Path)" == /usr/share/vavedodov/demo ] || problem "Path is $(entry_key "$entry" Path)"
+  [ "$(entry_key "$entry" Icon)" == "$ID" ] || problem "Icon is $(entry_key "$entry" Icon)"
+  [ "$(entry_key "$entry" Categories)" == "Game;LogicGame;" ] || problem "Categories is $(entry_key "$entry" Categories)"
+  grep -q '^Name\[cs\]=\|^GenericName\[cs\]=' "$entry" || problem "no Czech name in the desktop entry"
+  grep -q '^Comment\[cs\]=' "$entry" || problem "no Czech comment in the desktop entry"
+fi
+
+# Metainfo: valid on its own and with the tree it names; the release is this version.
+meta=$usr/share/metainfo/$ID.metainfo.xml
+if [ -f "$meta" ]; then
+  appstreamcli validate --no-net "$meta" >"$work/asv" 2>&1 || problem "appstreamcli validate: $(cat "$work/asv")"
+  appstreamcli validate-tree --no-net "$root" >"$work/ast" 2>&1 || problem "appstreamcli validate-tree: $(cat "$work/ast")"
+  grep -q "<release version=\"$version\"" "$meta" || problem "the metainfo has no release $version"
+fi
+
+# Manual pages: readable, no complaints from man, the installed demo folder
+# and this version filled in.
+for page in man6 cs/man6; do
+  gz=$usr/share/man/$page/vavedodov.6.gz
+  [ -f "$gz" ] || continue
+  gzip -t "$gz" || problem "$page/vavedodov.6.gz is not a good gzip file"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || problem "man warns on $page: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$gz" 2>/dev/null)
+  grep -q "/usr/share/vavedodov/demo" <<<"$text" || problem "$page does not name the installed demo folder"
+  grep -q "vavedodov $version" <<<"$text" || problem "$page does not carry version $version"
+  grep -q "Vavedodov.ini" <<<"$text" || problem "$page does not describe the settings file"
+done
+
+# Debian's doc files: the licence in the copyright file, this version on top of the changelog.
+doc=$usr/share/doc/vavedodov
+[ -f "$doc/copyright" ] && { grep -q '^License: Expat' "$doc/copyright" &&
+  grep -q 'Permission is hereby granted' "$doc/copyright" || problem "copyright file without the licence"; }
+[ -f "$doc/changelog.gz" ] && { [ "$(gzip -dc "$doc/changelog.gz" | head -n1)" == "vavedodov ($version) unstable; urgency=medium" ] ||
+  problem "changelog begins: $(gzip -dc "$doc/changelog.gz" | head -n1)"; }
+
+# The demo is a playable folder: every picture its list names is installed.
+demo=$usr/share/vavedodov/demo
+while IFS= read -r line; do
+  line=${line%$'\r'}
+  [ -z "$line" ] && continue
+  [ -f "$demo/${line//\\//}" ] || problem "the demo list names $line, which is not installed"
+done < <(if iconv -f UTF-8 -t UTF-8 "$demo/seznam.txt" >/dev/null 2>&1; then cat "$demo/seznam.txt"
+         else iconv -f WINDOWS-1250 -t UTF-8 "$demo/seznam.txt"; fi)
+
+finish

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The installed game started as the menu starts it: the desktop entry's Exec
+# in its Path, under a private Xvfb and session bus. It shows the main window
+# and no message. As a control, the same program started in an empty folder
+# shows its missing-settings message, so a message would have been seen.
+#
+# The install goes to a temporary DESTDIR with a prefix other than the
+# configured one, so the entry's paths must follow the prefix of the install.
+#
+#   installed_game.sh BUILD_DIR
+set -uo pipefail
+build=${1:?usage: installed_game.sh BUILD_DIR}
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-installed.XXXXXX")
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/common.sh"
+need Xvfb xdotool xprop dbus-run-session
+
+prefix=/opt/vavedodov-test
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
+entry=$root$prefix/share/applications/$ID.desktop
+exec_line=$(entry_key "$entry" Exec)
+path=$(entry_key "$entry" Path)
+[ "$exec_line" == "$prefix/bin/vavedodov" ] || fail "Exec is \"$exec_line\", expected the installed $prefix/bin/vavedodov"
+[ "$path" == "$prefix/share/vavedodov/demo" ] || fail "Path is \"$path\", expected the installed demo $prefix/share/vavedodov/demo"
+
+start_xvfb
+mkdir -p "$work/home" "$work/runtime" "$work/empty"
+chmod 700 "$work/runtime"
+# A clean environment as a desktop session gives it; sanitizer options pass through.
+game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work/home"
+  XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+  XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
+done
+
+# start FOLDER: the installed program in FOLDER; its pid in game_pid.
+start() {
+  rm -f "$work/pid"
+  (cd "$1" && exec env -i "${game_env[@]}" dbus-run-session -- \
+    bash -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$root$exec_line") >"$work/game.log" 2>&1 &
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [ -s "$work/pid" ] && break
+    sleep 0.1
+  done
+  game_pid=$(cat "$work/pid" 2>/dev/null)
+  [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
+}
+
+stop() {
+  kill "$game_pid" 2>/dev/null
+  for ((i = 0; i < 50; i++)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  game_pid=""
+}
+
+# visible TITLE_REGEX [SECONDS]: a visible window of that title appears in time.
+visible() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# The titles of the visible windows, for a failure's text.
+titles() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$id")"
+  done
+}
+
+message_box='^Vavedodov$'
+
+start "$root$path"
+visible '^Vavedodov - Raderiz$' ||
+  fail "the main window \"Vavedodov - Raderiz\" did not appear; visible windows: $(titles)"
+# A dock matches the window with the menu entry by its class.
+main=$(xdotool search --onlyvisible --name '^Vavedodov - Raderiz$' | head -n1)
+class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+[ -n "$class" ] && [ "$class" == "$(entry_key "$entry" StartupWMClass)" ] ||
+  problem "the window's class is \"$class\", the entry's StartupWMClass \"$(entry_key "$entry" StartupWMClass)\""
+sleep 1   # a message would come with the window's start-up
+visible "$message_box" 1 && problem "a message box \"Vavedodov\" showed in the demo folder"
+kill -0 "$game_pid" 2>/dev/null || problem "the program ended by itself: $(cat "$work/game.log")"
+stop
+
+start "$work/empty"
+visible "$message_box" || problem "control: no message box in an empty folder, so messages go unseen here"
+stop
+
+finish
