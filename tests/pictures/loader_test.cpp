@@ -6,6 +6,11 @@
 
 #include "test_support.h"
 
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pictures {
 namespace {
 
@@ -232,10 +237,27 @@ TEST_F(LoadPicture, HostileFilesFail) {
     EXPECT_EQ(load_picture(QStringLiteral("black.png"), QSize(48, 48)).status, Loaded::picture);
 }
 
-TEST_F(LoadPicture, MissingFileOrFolderFails) {
+// Anything but a regular file fails at once: a FIFO is never opened for a
+// wait on its writer, and a device is never read from.
+TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.jpg")));
-    for (const char* path : {"missing.jpg", "folder.jpg"})
+    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.jpg"), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", "random.png"), 0);
+    for (const char* path : {"missing.jpg", "folder.jpg", "fifo.png", "zero.jpg", "random.png"})
         EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
+}
+
+// Once asked to stop, a load fails at its next read of the file.
+TEST_F(LoadPicture, StopsWhenAsked) {
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        write(QStringLiteral("p.pic"), encode(quarter_red(), format));
+        std::atomic<bool> stop = false;
+        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::picture);
+        stop = true;
+        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::failed);
+    }
 }
 
 }  // namespace
