@@ -250,12 +250,14 @@ void Form1::zamichej() {
     Frame2->show();
     Frame2->raise();
     Frame2->repaint();  // the curtain is on screen while the loop runs
-    board::zamichej(b_, board::parse_factor(panel_.pocetmichani.toStdString()), clock_source());
-    Frame2->hide();
-    render();
+    shuffler_.start(b_, board::parse_factor(panel_.pocetmichani.toStdString()), clock_source(), Frame2, [this] {
+        Frame2->hide();
+        render();
+    });
 }
 
 void Form1::pole_Click(int k) {
+    if (board::phase(b_) == board::Phase::shuffling) return;  // the curtain is down
     if (board::click(b_, k)) render();
 }
 
@@ -276,6 +278,8 @@ void Form1::Timer2_Timer() {
 }
 
 void Form1::start_new_game(const QImage& picture) {
+    shuffler_.abandon();  // a new game drops a shuffle under way
+    Frame2->hide();
     Image3->setPicture(picture);
     picture_ = QPixmap::fromImage(picture);
     const QSize board_size(kBoardPixels, kBoardPixels);
@@ -339,6 +343,7 @@ void Form1::oprogramu_Click() {
 }
 
 void Form1::konec_Click() {
+    shuffler_.abandon();
     if (chooser_) chooser_->close();
     if (about_) about_->close();
     Timer1.stop();
