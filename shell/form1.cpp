@@ -227,7 +227,9 @@ void Form1::nastaveni() {
 
 // A picture that cannot be read leaves the thumbnail as it was.
 void Form1::nacteni_obrazku() {
-    panel_.pouzivany_obrazek = panel_.seznam_obrazku.current_text();
+    const std::optional<QString> path = panel_.seznam_obrazku.current_path();
+    panel_.pouzivany_obrazek = path.value_or(QString());
+    if (!path) return;  // too long to name any file: a picture that cannot be read
     const qreal dpr = devicePixelRatioF();
     pictures::PictureLoad r = pictures::load_picture(
         panel_.pouzivany_obrazek, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);

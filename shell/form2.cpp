@@ -3,15 +3,11 @@
 #include <QPushButton>
 
 #include "game_host.h"
-#include "loader.h"
 #include "picture_list.h"
 #include "twips.h"
 #include "views.h"
 
-using pictures::load_picture;
-using pictures::Loaded;
 using pictures::PictureList;
-using pictures::PictureLoad;
 
 namespace {
 
@@ -48,6 +44,12 @@ Form2::Form2(GameHost& host)
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    const qreal dpr = devicePixelRatioF();
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), QSize(kBoardPixels, kBoardPixels) * dpr, dpr,
+                                                [this](const QImage& picture) {
+                                                    preview_ = picture;  // null for an empty entry
+                                                    Image1->setPicture(preview_);
+                                                });
 }
 
 void Form2::Form_Load() {
@@ -59,14 +61,7 @@ void Form2::Form_Load() {
 }
 
 // A picture that cannot be read leaves the preview as it was, without a word.
-void Form2::load_current() {
-    const qreal dpr = devicePixelRatioF();
-    PictureLoad r = load_picture(host_.picture_list().current_text(),
-                                 QSize(kBoardPixels, kBoardPixels) * dpr, dpr);
-    if (r.status == Loaded::failed) return;
-    preview_ = r.image;  // null for an empty entry
-    Image1->setPicture(preview_);
-}
+void Form2::load_current() { previews_->step(); }
 
 void Form2::Command2_Click() {
     PictureList& list = host_.picture_list();
@@ -80,7 +75,12 @@ void Form2::Command3_Click() {
     load_current();
 }
 
+// Plays the picture of the entry stepped to last, once it is decoded.
 void Form2::Command1_Click() {
-    host_.start_new_game(preview_);
-    close();
+    setEnabled(false);  // no step while it waits
+    previews_->when_settled([this] {
+        setEnabled(true);
+        host_.start_new_game(preview_);
+        close();
+    });
 }

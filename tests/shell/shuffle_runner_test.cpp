@@ -51,6 +51,7 @@ struct HugeShuffle : ::testing::Test {
     }
     void ok() {
         ASSERT_NE(w.chooser(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
         QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     }
     bool curtain_shown() const { return w.findChild<QWidget*>("Frame2")->isVisible(); }
