@@ -45,11 +45,11 @@ Form2::Form2(GameHost& host)
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     const qreal dpr = devicePixelRatioF();
-    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), QSize(kBoardPixels, kBoardPixels) * dpr, dpr,
-                                                [this](const QImage& picture) {
-                                                    preview_ = picture;  // null for an empty entry
-                                                    Image1->setPicture(preview_);
-                                                });
+    const auto show = [this](const QImage& picture) {
+        preview_ = picture;  // null for an empty entry
+        Image1->setPicture(preview_);
+    };
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), QSize(kBoardPixels, kBoardPixels) * dpr, dpr, show);
 }
 
 void Form2::Form_Load() {
