@@ -22,7 +22,7 @@ QColor text_on(const QColor& background) {
 ShuffleRunner::ShuffleRunner() {
     resume_.setSingleShot(true);
     resume_.setInterval(0);
-    connect(&resume_, &QTimer::timeout, this, &ShuffleRunner::run_slice);
+    connect(&resume_, &QTimer::timeout, this, [this] { run_slice(slice); });
 }
 
 ShuffleRunner::~ShuffleRunner() { abandon(); }
@@ -36,7 +36,7 @@ void ShuffleRunner::start(board::Board& b, double factor, Source next, QWidget* 
     done_ = std::move(done);
     curtain_ = curtain;
     started_ = Clock::now();
-    run_slice();
+    run_slice(first_slice);
 }
 
 void ShuffleRunner::abandon() {
@@ -51,11 +51,11 @@ QString ShuffleRunner::progress() const {
     return progress_ && progress_->isVisibleTo(progress_->parentWidget()) ? progress_->text() : QString();
 }
 
-void ShuffleRunner::run_slice() {
+void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
     if (!board_) return;
     const auto slice_start = Clock::now();
     do shuffle_.run(*board_, kDrawsBetweenLooks, next_);
-    while (!shuffle_.done() && Clock::now() - slice_start < slice);
+    while (!shuffle_.done() && Clock::now() - slice_start < budget);
     if (shuffle_.done()) {
         finish();
         return;

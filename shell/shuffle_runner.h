@@ -19,8 +19,11 @@ class ShuffleRunner : public QObject {
 public:
     using Source = std::function<double()>;  // numbers in [0, 1)
 
-    // Time the draws may hold the event loop at one go: under a frame.
+    // Time the draws may hold the event loop at one go: under a frame, and
+    // two frames for the first slice, inside the click, which a shuffle of
+    // an ordinary factor (up to some 10,000) does not outlast.
     static constexpr std::chrono::milliseconds slice{10};
+    static constexpr std::chrono::milliseconds first_slice{30};
     // A shuffle still running after this shows its progress on the curtain.
     static constexpr std::chrono::milliseconds quiet{300};
 
@@ -43,7 +46,7 @@ public:
     QString progress() const;
 
 private:
-    void run_slice();
+    void run_slice(std::chrono::milliseconds budget);
     void show_progress();
     void finish();
 

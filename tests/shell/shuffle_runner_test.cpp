@@ -116,10 +116,10 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
     Uniform one_go(77);
     board::zamichej(whole, factor, one_go);
 
-    // Each draw takes a few microseconds, so the draws need several slices.
+    // Each draw takes 5 microseconds, 100 ms in all: the draws need several slices.
     Uniform slow(77);
     const auto next = [&slow] {
-        const auto until = std::chrono::steady_clock::now() + 3us;
+        const auto until = std::chrono::steady_clock::now() + 5us;
         while (std::chrono::steady_clock::now() < until) {}
         return slow();
     };
