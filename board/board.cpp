@@ -10,7 +10,7 @@ Phase phase(const Board& b) {
     if (b.intro_shown) return Phase::intro;
     if (b.timer_on) return Phase::playing;
     if (b.button_shown) return b.counter_shown ? Phase::solved : Phase::ready;
-    return Phase::playing;  // unreachable between whole steps
+    return Phase::shuffling;  // between start_shuffle and finish_shuffle
 }
 
 void prohodit(Board& b, int cislo, int cislo2) {
@@ -106,6 +106,17 @@ std::uint64_t draw_count(double factor) {
     if (!(n >= 1.0)) return 0;  // below 1, or not a number
     constexpr double cap = 9.0e18;  // more draws than any run could make
     return n >= cap ? static_cast<std::uint64_t>(cap) : static_cast<std::uint64_t>(n);
+}
+
+Shuffle start_shuffle(Board& b, double factor) {
+    b.button_shown = false;  // before any draw: the click rule ignores all while it shows
+    return Shuffle{draw_count(factor), 0};
+}
+
+void finish_shuffle(Board& b) {
+    b.timer_on = true;
+    b.counter_shown = true;
+    b.moves = 0;
 }
 
 bool solved(const Board& b) {

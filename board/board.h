@@ -52,8 +52,9 @@ struct Board {
     Point position(int tile) const { return home(slot[tile]); }
 };
 
-enum class Phase { intro, ready, playing, solved };
-// The phase that the flags give. Shuffling never shows: it runs inside one call.
+enum class Phase { intro, ready, shuffling, playing, solved };
+// The phase that the flags give. Shuffling shows only while a Shuffle is
+// run in slices: the button is hidden and Timer1 is not on yet.
 Phase phase(const Board& b);
 
 // The click rule for tile k (1..16), for a player's click and for each draw of
@@ -94,17 +95,43 @@ std::uint64_t draw_count(double factor);
 // The tile identity (1..16) that a number r in [0, 1) draws.
 inline int drawn_tile(double r) { return static_cast<int>(r * 16.0) + 1; }
 
-// Hides the button, makes draw_count(factor) simulated clicks, each on the tile
-// drawn from next() (a number in [0, 1)), then starts the game: Timer1 on,
-// counter shown at 0. The caller shows and hides the curtain around it.
+// A shuffle that can be run a slice at a time, so that a huge factor never
+// holds up its caller. The slices make the draws of zamichej in the same
+// order, so however the draws are cut up, the same source gives the same board.
+struct Shuffle {
+    std::uint64_t total = 0;  // draw_count(factor)
+    std::uint64_t made = 0;   // draws made so far, 0 <= made <= total
+
+    bool done() const { return made == total; }
+
+    // Makes the next draws, at most max of them: each a simulated click on
+    // the tile drawn from next() (a number in [0, 1)).
+    template <class Next>
+    void run(Board& b, std::uint64_t max, Next&& next) {
+        const std::uint64_t end = total - made > max ? made + max : total;
+        // A local counter: next() may touch any memory, so a member would be
+        // written back on every draw.
+        for (std::uint64_t i = made; i < end; ++i) click(b, drawn_tile(next()));
+        made = end;
+    }
+};
+
+// The shuffle's first step: hides the button, which lets the draws' clicks
+// through, and counts the draws that factor makes.
+Shuffle start_shuffle(Board& b, double factor);
+
+// The shuffle's last step, once every draw is made: Timer1 on, counter shown
+// at 0. The game is playing.
+void finish_shuffle(Board& b);
+
+// The whole shuffle in one go: hides the button, makes draw_count(factor)
+// simulated clicks, each on the tile drawn from next() (a number in [0, 1)),
+// then starts the game. The caller shows and hides the curtain around it.
 template <class Next>
 void zamichej(Board& b, double factor, Next&& next) {
-    b.button_shown = false;
-    const std::uint64_t n = draw_count(factor);
-    for (std::uint64_t i = 0; i < n; ++i) click(b, drawn_tile(next()));
-    b.timer_on = true;
-    b.counter_shown = true;
-    b.moves = 0;
+    Shuffle s = start_shuffle(b, factor);
+    s.run(b, s.total, next);
+    finish_shuffle(b);
 }
 
 // True when every tile frame stands on its home position (all 32 coordinates).

@@ -21,7 +21,10 @@ void check(bool ok) {
 void walk(pictures::PictureList& list) {
     const auto last = std::ptrdiff_t(list.size()) - 1;
     check(!list.set_current(last + 1) && !list.set_current(-2));
-    while (list.next()) check(list.current_text() == list.entry(std::size_t(list.current())));
+    while (list.next()) {
+        check(list.current_text() == list.entry(std::size_t(list.current())));
+        check(list.current_path() == list.path(std::size_t(list.current())));
+    }
     check(list.current() == last);
     while (list.previous()) {}
     check(list.current() == (last < 0 ? -1 : 0));
@@ -37,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pictures::PictureList list = pictures::PictureList::from_bytes(std::string(file), limit);
     const std::vector<std::string> expected = split_plainly(file, limit);
     check(list.size() == expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) check(list.entry(i) == pictures::decode_line(expected[i]));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const bool too_long = expected[i].size() > pictures::PictureList::max_entry_bytes;
+        check(list.path(i).has_value() == !too_long);
+        check(list.entry(i) == (too_long ? QString() : pictures::decode_line(expected[i])));
+    }
     check(list.entry(list.size()).isEmpty());
     walk(list);
     return 0;

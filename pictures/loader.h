@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 namespace pictures {
 
 enum class Loaded {
@@ -28,8 +30,13 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // straight at size device pixels, stretched to fill them whatever the
 // picture's own proportions, with the camera's orientation applied; an
 // invalid size decodes at the picture's own size. The image's device pixel
-// ratio is dpr (> 0), so it draws at size / dpr. A hostile file (empty,
-// truncated, not a picture, or claiming too many pixels) is failed.
-PictureLoad load_picture(const QString& path, QSize size, qreal dpr = 1.0);
+// ratio is dpr (> 0), so it draws at size / dpr. A hostile file (not a
+// regular file, empty, truncated, not a picture, claiming too many pixels,
+// too large for memory) is failed; opening never waits.
+//
+// Safe to call on any thread. When stop is given and becomes true, every
+// further read of the file fails, so the call soon returns failed.
+PictureLoad load_picture(const QString& path, QSize size, qreal dpr = 1.0,
+                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace pictures

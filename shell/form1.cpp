@@ -285,7 +285,9 @@ void Form1::nastaveni() {
 
 // A picture that cannot be read leaves the thumbnail as it was.
 void Form1::nacteni_obrazku() {
-    panel_.pouzivany_obrazek = panel_.seznam_obrazku.current_text();
+    const std::optional<QString> path = panel_.seznam_obrazku.current_path();
+    panel_.pouzivany_obrazek = path.value_or(QString());
+    if (!path) return;  // too long to name any file: a picture that cannot be read
     const qreal dpr = devicePixelRatioF();
     pictures::PictureLoad r = pictures::load_picture(
         panel_.pouzivany_obrazek, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
@@ -308,15 +310,17 @@ void Form1::zamichej() {
     Frame2->show();
     Frame2->raise();
     Frame2->repaint();  // the curtain is on screen while the loop runs
-    board::zamichej(b_, board::parse_factor(panel_.pocetmichani.toStdString()), clock_source());
-    Frame2->hide();
-    render();
+    shuffler_.start(b_, board::parse_factor(panel_.pocetmichani.toStdString()), clock_source(), Frame2, [this] {
+        Frame2->hide();
+        render();
+    });
 }
 
 // While the intro picture or the curtain covers the board no click reaches a
 // tile, so neither does a key or an accessible press.
 void Form1::pole_Click(int k) {
-    if (b_.intro_shown || !Frame2->isHidden()) return;
+    const board::Phase now = board::phase(b_);
+    if (now == board::Phase::intro || now == board::Phase::shuffling) return;
     if (!board::click(b_, k)) return;
     render();
     announce(pole[k]->accessibleName() + QStringLiteral(". ") + pocet_tahu->accessibleName());
@@ -359,6 +363,8 @@ void Form1::Timer2_Timer() {
 }
 
 void Form1::start_new_game(const QImage& picture, const QString& name) {
+    shuffler_.abandon();  // a new game drops a shuffle under way
+    Frame2->hide();
     Image3->setPicture(picture);
     Image3->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
     picture_ = QPixmap::fromImage(picture);
@@ -427,6 +433,7 @@ void Form1::oprogramu_Click() {
 }
 
 void Form1::konec_Click() {
+    shuffler_.abandon();
     if (chooser_) chooser_->close();
     if (about_) about_->close();
     Timer1.stop();

@@ -17,6 +17,7 @@
 #include "frmabout.h"
 #include "game_host.h"
 #include "picture_list.h"
+#include "shuffle_runner.h"
 
 class QLabel;
 class QPushButton;
@@ -77,6 +78,7 @@ public:
     frmAbout* about() const { return about_; }
     bool timer1_running() const { return Timer1.isActive(); }
     bool timer2_running() const { return Timer2.isActive(); }
+    const ShuffleRunner& shuffler() const { return shuffler_; }
     void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
 
 protected:
@@ -101,6 +103,7 @@ private:
     QPixmap picture_;  // the game picture, shared by all sixteen tiles
     bool announcing_ = false;
     UrlOpener open_url_;
+    ShuffleRunner shuffler_;  // a long shuffle runs between events
 
     QWidget* client;
     QWidget* logo;

@@ -6,15 +6,11 @@
 #include <QShortcut>
 
 #include "game_host.h"
-#include "loader.h"
 #include "picture_list.h"
 #include "twips.h"
 #include "views.h"
 
-using pictures::load_picture;
-using pictures::Loaded;
 using pictures::PictureList;
-using pictures::PictureLoad;
 
 namespace {
 
@@ -61,6 +57,14 @@ Form2::Form2(GameHost& host)
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    const qreal dpr = devicePixelRatioF();
+    const auto show = [this](const QImage& picture, std::ptrdiff_t entry) {
+        preview_ = picture;  // null for an empty entry
+        preview_name_ = preview_.isNull() ? QString() : file_name(host_.picture_list().entry(std::size_t(entry)));
+        Image1->setPicture(preview_);
+        Image1->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
+    };
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), QSize(kBoardPixels, kBoardPixels) * dpr, dpr, show);
     setup_keys();
 }
 
@@ -92,16 +96,7 @@ void Form2::Form_Load() {
 }
 
 // A picture that cannot be read leaves the preview as it was, without a word.
-void Form2::load_current() {
-    const qreal dpr = devicePixelRatioF();
-    PictureLoad r = load_picture(host_.picture_list().current_text(),
-                                 QSize(kBoardPixels, kBoardPixels) * dpr, dpr);
-    if (r.status == Loaded::failed) return;
-    preview_ = r.image;  // null for an empty entry
-    preview_name_ = file_name(host_.picture_list().current_text());
-    Image1->setPicture(preview_);
-    Image1->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
-}
+void Form2::load_current() { previews_->step(); }
 
 void Form2::Command2_Click() {
     PictureList& list = host_.picture_list();
@@ -115,7 +110,12 @@ void Form2::Command3_Click() {
     load_current();
 }
 
+// Plays the picture of the entry stepped to last, once it is decoded.
 void Form2::Command1_Click() {
-    host_.start_new_game(preview_, preview_.isNull() ? QString() : preview_name_);
-    close();
+    setEnabled(false);  // no step while it waits
+    previews_->when_settled([this] {
+        setEnabled(true);
+        host_.start_new_game(preview_, preview_name_);
+        close();
+    });
 }

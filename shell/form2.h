@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
+
+#include "preview_loader.h"
 
 class QPushButton;
 
@@ -26,6 +29,7 @@ public:
     void Command1_Click();  // "Ok"
 
     const QImage& preview() const { return preview_; }
+    const PreviewLoader& previews() const { return *previews_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -37,6 +41,7 @@ private:
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size
     QString preview_name_;  // the file name of that picture
+    std::unique_ptr<PreviewLoader> previews_;  // decodes off the window's thread
     ui::Shape* Shape1;
     ui::ImageView* Image1;
     QPushButton* Command2;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the two file readers with clang (libFuzzer,
-# AddressSanitizer, UndefinedBehaviorSanitizer) and runs each for a bounded
-# time: bash tools/fuzz.sh [seconds per target, default 20, at most 60].
+# Builds the fuzz targets of the two file readers and the JPEG end check with
+# clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
+# each for a bounded time: bash tools/fuzz.sh [seconds per target, default 20, at most 60].
 # Fails when a target finds a crash. BUILD_DIR overrides the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,12 +17,12 @@ build=${BUILD_DIR:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -DVAVEDODOV_FUZZ=ON -DVAVEDODOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target settings_fuzz list_fuzz
+cmake --build "$build" -j2 --target settings_fuzz list_fuzz jpeg_scan_fuzz
 
 # New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in settings_fuzz list_fuzz; do
+for target in settings_fuzz list_fuzz jpeg_scan_fuzz; do
   mkdir -p "$scratch/$target"
   echo "== $target for ${seconds}s"
   # The fuzzer's running log goes to a file; on a crash it is printed whole.

@@ -2,8 +2,9 @@
 // generator without a board: the ratio is what the rules cost per draw.
 //
 // Run in a Release build:  board_bench [--benchmark_repetitions=5]
-// The last lines print shuffle time / bare time, wall clock and CPU (medians
-// with repetitions); CPU time is the steadier figure on a busy machine.
+// The last lines print shuffle time / bare time, for the shuffle in one go and
+// in slices, wall clock and CPU (medians with repetitions); CPU time is the
+// steadier figure on a busy machine.
 #include "board.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,21 @@ void BM_Shuffle(benchmark::State& state) {
     count_draws(state);
 }
 
+// The same shuffle cut into slices of 65,536 draws, as the window runs a long
+// one between events: the slicing must cost next to nothing.
+void BM_ShuffleSliced(benchmark::State& state) {
+    for (auto _ : state) {
+        board::Board b;
+        board::new_game(b);
+        Uniform next;
+        board::Shuffle s = board::start_shuffle(b, kFactor);
+        while (!s.done()) s.run(b, 1u << 16, next);
+        board::finish_shuffle(b);
+        benchmark::DoNotOptimize(b);
+    }
+    count_draws(state);
+}
+
 // The same draws, turned into tile identities and summed, with no board.
 void BM_Bare(benchmark::State& state) {
     for (auto _ : state) {
@@ -62,6 +78,7 @@ void BM_Bare(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Shuffle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShuffleSliced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare)->Unit(benchmark::kMillisecond);
 
 struct Times {
@@ -94,12 +111,14 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto shuffle = reporter.times.find("BM_Shuffle");
     const auto bare = reporter.times.find("BM_Bare");
-    if (shuffle == reporter.times.end() || bare == reporter.times.end()) return 0;
-    const Times& s = shuffle->second;
+    if (bare == reporter.times.end()) return 0;
     const Times& b = bare->second;
-    if (b.real > 0 && b.cpu > 0)
-        std::cout << "shuffle/bare ratio (target <= 2): wall " << s.real / b.real << ", cpu " << s.cpu / b.cpu << "\n";
+    for (const char* name : {"BM_Shuffle", "BM_ShuffleSliced"}) {
+        const auto shuffle = reporter.times.find(name);
+        if (shuffle == reporter.times.end() || b.real <= 0 || b.cpu <= 0) continue;
+        const Times& s = shuffle->second;
+        std::cout << name << "/bare ratio (target <= 2): wall " << s.real / b.real << ", cpu " << s.cpu / b.cpu << "\n";
+    }
     return 0;
 }

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "allocations.h"
 #include "file_io.h"
 #include "paths.h"
 #include "picture_list.h"
+#include "startup.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ void BM_ListLoad(benchmark::State& state) {
         const std::size_t resident_before = allocations::resident_bytes();
         allocations::reset_peak();
         start = clock_type::now();
-        const auto list = pictures::PictureList::from_bytes(*pictures::read_whole_file(file.path()));
+        auto bytes = pictures::read_whole_file(file.path(), pictures::max_list_bytes).bytes;
+        const auto list = pictures::PictureList::from_bytes(std::move(bytes));
         const double took = seconds_since(start);
         state.SetIterationTime(took);
         load += took;

@@ -1,15 +1,32 @@
-// Reading a whole file into memory.
+// Reading the program's files: only regular files, and opening never waits.
 #pragma once
 
+#include <QFile>
+
+#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace pictures {
 
-// The file's bytes, or nullopt when it cannot be opened or read (a missing
-// file, a folder, a read error, too little memory). The file is closed
-// before this returns.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+struct FileBytes {
+    enum class Status {
+        read,        // bytes holds the whole file
+        unreadable,  // missing, not a regular file, a read error, too little memory
+        too_large,   // more than the bytes asked for at most; nothing is kept
+    };
+    Status status = Status::unreadable;
+    std::string bytes;
+};
+
+// The bytes of the regular file at path, at most max_bytes of them. A FIFO, a
+// device, a socket or a folder is unreadable, and is refused without waiting
+// for a writer or reading a byte. The file is closed before this returns.
+// Memory: the file's size and one byte, whatever the file claims.
+FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes);
+
+// Opens the regular file at path for reading as file (which must not be
+// open), refusing anything else as read_whole_file does. False when refused.
+bool open_regular(QFile& file, const std::filesystem::path& path);
 
 }  // namespace pictures

@@ -50,11 +50,21 @@ std::size_t PictureList::start(std::size_t i) const {
     return starts64_.empty() ? std::size_t(starts32_[i]) : std::size_t(starts64_[i]);
 }
 
-QString PictureList::entry(std::size_t i) const {
-    if (i >= size()) return {};
+std::string_view PictureList::bytes_of(std::size_t i) const {
     const std::string_view s(bytes_);
     const std::size_t from = start(i);
-    return decode_line(s.substr(from, lines::find_end(s, from) - from));
+    return s.substr(from, lines::find_end(s, from) - from);
+}
+
+QString PictureList::entry(std::size_t i) const {
+    return path(i).value_or(QString());
+}
+
+std::optional<QString> PictureList::path(std::size_t i) const {
+    if (i >= size()) return QString();
+    const std::string_view line = bytes_of(i);
+    if (line.size() > max_entry_bytes) return std::nullopt;
+    return decode_line(line);
 }
 
 bool PictureList::set_current(std::ptrdiff_t i) {
@@ -65,6 +75,10 @@ bool PictureList::set_current(std::ptrdiff_t i) {
 
 QString PictureList::current_text() const {
     return current_ < 0 ? QString() : entry(std::size_t(current_));
+}
+
+std::optional<QString> PictureList::current_path() const {
+    return current_ < 0 ? QString() : path(std::size_t(current_));
 }
 
 bool PictureList::previous() {

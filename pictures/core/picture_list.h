@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,21 +19,31 @@ namespace pictures {
 class PictureList {
 public:
     static constexpr std::size_t max_lines = 10'000'000;
+    // The longest path that any system takes, in bytes. A longer entry names
+    // no file, and is never decoded into text: a list of one huge line would
+    // otherwise make a string of gigabytes.
+    static constexpr std::size_t max_entry_bytes = 32'767;
 
     // Every line whole is an entry, an empty one too; CR LF, a lone CR and a
     // lone LF end a line; a line end after the last line adds no entry. Lines
-    // after the limit-th are dropped.
+    // after the limit-th are dropped. Throws std::bad_alloc when memory runs out.
     static PictureList from_bytes(std::string bytes, std::size_t limit = max_lines);
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
-    QString entry(std::size_t i) const;  // i < size(); empty text otherwise
+    // Entry i as text: empty for i >= size(), and for an entry longer than
+    // max_entry_bytes, which path() tells apart.
+    QString entry(std::size_t i) const;
+    // Entry i as the path of a picture; nullopt when it is too long to name a
+    // file, which makes it a picture that cannot be read. Empty for i >= size().
+    std::optional<QString> path(std::size_t i) const;
 
     // The current entry: -1 for none, else 0 .. size() - 1.
     std::ptrdiff_t current() const { return current_; }
     // Refused (false, current entry unchanged) outside -1 .. size() - 1.
     bool set_current(std::ptrdiff_t i);
     QString current_text() const;  // empty when there is no current entry
+    std::optional<QString> current_path() const;  // path() of the current entry; empty when none
 
     // Move by one entry when the current index is above 0, or below
     // size() - 1; never wrap. True when the current entry moved.
@@ -41,6 +52,7 @@ public:
 
 private:
     std::size_t start(std::size_t i) const;
+    std::string_view bytes_of(std::size_t i) const;  // i < size(), without its line end
 
     std::string bytes_;
     std::vector<std::uint32_t> starts32_;  // used while the file is under 4 GiB

@@ -1,12 +1,18 @@
 // The reading half of `nastaveni`: the settings file, then the picture list.
 #pragma once
 
+#include <cstdint>
+
 #include "picture_list.h"
 #include "settings.h"
 
 namespace pictures {
 
 inline constexpr char settings_file_name[] = "Vavedodov.ini";
+
+// Sizes that no real file reaches; larger files are not read at all.
+inline constexpr std::uint64_t max_settings_bytes = 64 * 1024;        // faulty beyond
+inline constexpr std::uint64_t max_list_bytes = std::uint64_t(1) << 30;  // unreadable beyond
 
 struct StartupFiles {
     SettingsRead settings;  // its message covers a list file that cannot be read (faulty)
@@ -18,6 +24,11 @@ struct StartupFiles {
 // list file that line 1 names (see resolve_path) and makes entry 0 current if
 // there is one. A list file without a single line gives an empty list, no
 // current entry and no message. Shows nothing: the caller shows the message.
+//
+// Only regular files are read (see read_whole_file). A settings file that
+// cannot be read is missing; one past max_settings_bytes is faulty. A list
+// file that cannot be read, is past max_list_bytes, or does not fit in
+// memory makes the settings faulty, and no entry is kept.
 StartupFiles read_startup_files();
 
 }  // namespace pictures

@@ -123,4 +123,34 @@ TEST(Shuffle, CountsTheLoopOnlyAfterASolvedGame) {
     }
 }
 
+// A shuffle run in slices makes the draws of one go, in the same order: from
+// the same seed, the same board, whatever the slices.
+TEST(Shuffle, SlicesGiveTheBoardOfOneGo) {
+    constexpr double factor = 37.5;  // 7500 draws
+    Board whole;
+    board::new_game(whole);
+    board_text::Uniform one_go(2024);
+    board::zamichej(whole, factor, one_go);
+
+    const std::uint64_t slices[] = {1, 7, 200, 4096, 7499, 7500, 1u << 20};
+    for (std::uint64_t slice : slices) {
+        SCOPED_TRACE(slice);
+        Board b;
+        board::new_game(b);
+        board_text::Uniform source(2024);
+        board::Shuffle s = board::start_shuffle(b, factor);
+        ASSERT_EQ(s.total, 7500u);
+        std::uint64_t runs = 0;
+        while (!s.done()) {
+            EXPECT_EQ(board::phase(b), board::Phase::shuffling);
+            s.run(b, slice, source);
+            ++runs;
+        }
+        EXPECT_EQ(runs, (7500 + slice - 1) / slice);
+        board::finish_shuffle(b);
+        EXPECT_EQ(board_text::state(b), board_text::state(whole));
+        EXPECT_EQ(source.engine(), one_go.engine());  // no draw more, none less
+    }
+}
+
 }  // namespace

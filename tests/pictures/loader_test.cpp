@@ -4,10 +4,20 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "png_bytes.h"
 #include "test_support.h"
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictures {
 namespace {
+
+using png_bytes::black_png;
+using png_bytes::png;
+using png_bytes::zlib_zeros;
 
 // 40 x 20: a red left quarter, the rest blue. Stretching keeps red on the
 // left quarter from top to bottom; keeping the proportions would leave bars,
@@ -74,62 +84,6 @@ std::string with_orientation_6(std::string jpeg) {
     const std::string exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
     jpeg.insert(2, std::string("\xFF\xE1\0\x22", 4) + exif);
     return jpeg;
-}
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFF;
-    for (const char b : bytes) {
-        c ^= static_cast<unsigned char>(b);
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
-
-std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
-std::string png_chunk(const std::string& type_and_data) {
-    return be32(std::uint32_t(type_and_data.size() - 4)) + type_and_data + be32(crc32(type_and_data));
-}
-
-std::string png(std::uint32_t side, const std::string& zlib_rows) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) +
-           png_chunk("IHDR" + be32(side) + be32(side) + std::string("\x08\x02\0\0\0", 5)) +
-           png_chunk("IDAT" + zlib_rows) + png_chunk("IEND");
-}
-
-// A zlib stream of n zero bytes, written by hand so that hundreds of
-// megabytes cost a few: one fixed-code block of a literal 0 and then
-// copies of 258 bytes at distance 1, 13 bits each.
-std::string zlib_zeros(std::uint64_t n) {
-    std::string out("\x78\x01", 2);
-    std::uint32_t bits = 0;
-    int count = 0;
-    const auto put = [&](std::uint32_t code, int length) {  // Huffman codes go high bit first
-        for (int i = length - 1; i >= 0; --i) {
-            bits |= ((code >> i) & 1) << count;
-            if (++count == 8) {
-                out += char(bits);
-                bits = 0;
-                count = 0;
-            }
-        }
-    };
-    put(0b110, 3);  // in stream order: last block, fixed codes
-    put(0x30, 8);   // literal 0
-    std::uint64_t left = n - 1;
-    for (; left >= 258; left -= 258) {
-        put(0xC5, 8);  // length 258
-        put(0, 5);     // distance 1
-    }
-    for (; left > 0; --left) put(0x30, 8);
-    put(0, 7);  // end of block
-    if (count > 0) out += char(bits);
-    return out + be32(std::uint32_t(n % 65521) << 16 | 1);  // Adler-32 of zeros
-}
-
-// A complete black RGB PNG of side x side pixels, a few bytes a row.
-std::string black_png(std::uint32_t side) {
-    return png(side, zlib_zeros(std::uint64_t(side) * (1 + 3 * side)));
 }
 
 class LoadPicture : public InTempFolder {};
@@ -232,10 +186,27 @@ TEST_F(LoadPicture, HostileFilesFail) {
     EXPECT_EQ(load_picture(QStringLiteral("black.png"), QSize(48, 48)).status, Loaded::picture);
 }
 
-TEST_F(LoadPicture, MissingFileOrFolderFails) {
+// Anything but a regular file fails at once: a FIFO is never opened for a
+// wait on its writer, and a device is never read from.
+TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.jpg")));
-    for (const char* path : {"missing.jpg", "folder.jpg"})
+    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.jpg"), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", "random.png"), 0);
+    for (const char* path : {"missing.jpg", "folder.jpg", "fifo.png", "zero.jpg", "random.png"})
         EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
+}
+
+// Once asked to stop, a load fails at its next read of the file.
+TEST_F(LoadPicture, StopsWhenAsked) {
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        write(QStringLiteral("p.pic"), encode(quarter_red(), format));
+        std::atomic<bool> stop = false;
+        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::picture);
+        stop = true;
+        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::failed);
+    }
 }
 
 }  // namespace

@@ -84,6 +84,24 @@ TEST(ListFromBytes, TenMillionLinesAllReachable) {
     EXPECT_EQ(list.current_text(), "last");
 }
 
+// An entry longer than any path names no file: it is never made text, and
+// its neighbours are untouched.
+TEST(ListFromBytes, EntryLongerThanAnyPathIsNoPath) {
+    constexpr std::size_t most = PictureList::max_entry_bytes;
+    const std::string longest(most, 'a');
+    const std::string too_long(most + 1, 'b');
+    PictureList list = PictureList::from_bytes("x.jpg\r\n" + longest + "\r\n" + too_long + "\r\ny.jpg");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.path(1), QString::fromStdString(longest));
+    EXPECT_EQ(list.path(2), std::nullopt);
+    EXPECT_TRUE(list.entry(2).isEmpty());
+    EXPECT_EQ(list.path(3), "y.jpg");
+    ASSERT_TRUE(list.set_current(2));
+    EXPECT_EQ(list.current_path(), std::nullopt);
+    EXPECT_TRUE(list.next());
+    EXPECT_EQ(list.current_path(), "y.jpg");
+}
+
 TEST(PictureListCurrent, MovesWithinBoundsOnly) {
     PictureList list = PictureList::from_bytes("a\r\nb\r\nc\r\n");
     EXPECT_TRUE(list.current_text().isEmpty());

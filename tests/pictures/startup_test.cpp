@@ -2,8 +2,13 @@
 
 #include "test_support.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictures {
 namespace {
@@ -50,6 +55,59 @@ TEST_P(ReadStartupFiles, ReadsSettingsThenList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadStartupFiles, ::testing::ValuesIn(startup_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Hostile files in place of the settings file or the list file: each gives
+// the outcome of a file that cannot be read, at once, without reading a byte
+// it should not.
+struct HostileCase {
+    const char* name;
+    std::function<void()> make;  // in the current folder
+    SettingsMessage message;
+    bool settings_complete;
+};
+
+void make_fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
+void make_link(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
+void make_sparse(const char* name, std::uint64_t size) {
+    ASSERT_EQ(::close(::creat(name, 0600)), 0);
+    ASSERT_EQ(::truncate(name, off_t(size)), 0);
+}
+void write_file(const char* name, const std::string& bytes) {
+    QFile f(QString::fromUtf8(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+void good_settings() { write_file("Vavedodov.ini", std::string(good_ini)); }
+// A good settings file padded with blank lines to exactly size bytes.
+std::string padded_ini(std::size_t size) {
+    std::string ini(good_ini);
+    return ini + std::string(size - ini.size(), '\n');
+}
+
+const HostileCase hostile_cases[] = {
+    {"settings_fifo", [] { make_fifo("Vavedodov.ini"); }, missing, false},
+    {"settings_zero_device", [] { make_link("Vavedodov.ini", "/dev/zero"); }, missing, false},
+    {"settings_folder", [] { ASSERT_TRUE(QDir().mkdir("Vavedodov.ini")); }, missing, false},
+    {"settings_past_64_KiB", [] { write_file("Vavedodov.ini", padded_ini(64 * 1024 + 1)); }, faulty, false},
+    {"settings_of_64_KiB",
+     [] { write_file("Vavedodov.ini", padded_ini(64 * 1024)); write_file("seznam.txt", "a.jpg"); }, none, true},
+    {"list_fifo", [] { good_settings(); make_fifo("seznam.txt"); }, faulty, true},
+    {"list_zero_device", [] { good_settings(); make_link("seznam.txt", "/dev/zero"); }, faulty, true},
+    {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", max_list_bytes + 1); }, faulty, true},
+};
+
+class HostileStartupFiles : public InTempFolder, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileStartupFiles, GiveTheOutcomeOfAFileThatCannotBeRead) {
+    GetParam().make();
+    const StartupFiles got = read_startup_files();
+    EXPECT_EQ(got.settings.message, GetParam().message);
+    EXPECT_EQ(got.settings.values.factor.has_value(), GetParam().settings_complete);
+    EXPECT_EQ(got.list.size(), GetParam().message == none ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileStartupFiles, ::testing::ValuesIn(hostile_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

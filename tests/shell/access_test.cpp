@@ -55,7 +55,7 @@ TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
 
     s.w.newgame_Click();
     Form2* c = s.w.chooser();
-    EXPECT_EQ(name(c->findChild<QObject*>("Image1")), QStringLiteral("a.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name(c->findChild<QObject*>("Image1")) == "a.png"; }, 10000));
     EXPECT_EQ(name(c->findChild<QObject*>("Command2")), QStringLiteral("Předchozí obrázek"));
     EXPECT_EQ(name(c->findChild<QObject*>("Command3")), QStringLiteral("Další obrázek"));
     EXPECT_EQ(name(c->findChild<QObject*>("Command1")), QStringLiteral("Ok"));

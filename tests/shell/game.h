@@ -38,6 +38,8 @@ struct Started {
     void new_game() {
         w.newgame_Click();
         ASSERT_NE(w.chooser(), nullptr);
+        // The picture decodes beside the window; a busy machine may take longer than the chooser waits.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
         QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
     }

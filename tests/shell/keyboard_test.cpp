@@ -131,6 +131,8 @@ struct ChooserKeys : ::testing::Test {
     }
     std::ptrdiff_t current() const { return s->w.panel().seznam_obrazku.current(); }
     QColor preview() const {
+        // The picture decodes beside the window; a busy machine may take longer than a step waits.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->w.chooser()->previews().settled(); }, 10000));
         const QImage& p = s->w.chooser()->preview();
         return p.isNull() ? QColor() : QColor(p.pixel(p.width() / 2, p.height() / 2));
     }
@@ -145,6 +147,7 @@ TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
     EXPECT_EQ(current(), 2);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
     press(Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->w.game().intro_shown; }, 10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s->w.chooser(), nullptr);
     EXPECT_FALSE(s->w.game().intro_shown);

@@ -45,11 +45,18 @@ struct Chooser : ::testing::Test {
     }
     Form2* open() {
         w->newgame_Click();
+        wait_for_pictures();
         return w->chooser();
     }
     void press(const char* name) {
         ASSERT_NE(w->chooser(), nullptr);
         QTest::mouseClick(w->chooser()->findChild<QPushButton*>(name), Qt::LeftButton);
+        wait_for_pictures();
+    }
+    // Pictures decode beside the window; a busy machine may take longer than
+    // the chooser waits for them.
+    void wait_for_pictures() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->chooser() || w->chooser()->previews().settled(); }, 10000));
     }
     QColor preview() const { return pixel_colour(w->chooser()->preview()); }
     QColor game_picture() const {

@@ -1,0 +1,128 @@
+// Hostile files in the game's folder: FIFOs, devices, a sparse list past
+// the size limit, an entry longer than any path. Each gives the outcome of a
+// file that cannot be read, at once: the window comes, with its message if
+// the settings call for one.
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "form1.h"
+#include "support.h"
+
+namespace {
+
+const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
+const QString kFaulty = QStringLiteral("Nastala chyba při načítání inicializačního souboru vavedodov.ini");
+
+const QString kLongEntry = QString(40000, QLatin1Char('x')) + QStringLiteral(".png");
+
+void fifo(const support::GameFolder& f, const QString& name) {
+    ASSERT_EQ(::mkfifo(qPrintable(f.path(name)), 0600), 0);
+}
+void link_to(const support::GameFolder& f, const QString& name, const char* target) {
+    ASSERT_EQ(::symlink(target, qPrintable(f.path(name))), 0);
+}
+void good_settings(const support::GameFolder& f) { f.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n"); }
+
+struct StartCase {
+    const char* name;
+    std::function<void(const support::GameFolder&)> make;
+    QStringList messages;
+    std::size_t entries;
+};
+
+const StartCase start_cases[] = {
+    {"settings_fifo", [](auto& f) { fifo(f, "Vavedodov.ini"); }, {kMissing}, 0},
+    {"settings_zero_device", [](auto& f) { link_to(f, "Vavedodov.ini", "/dev/zero"); }, {kMissing}, 0},
+    {"list_fifo", [](auto& f) { good_settings(f); fifo(f, "list.txt"); }, {kFaulty}, 0},
+    {"list_zero_device", [](auto& f) { good_settings(f); link_to(f, "list.txt", "/dev/zero"); }, {kFaulty}, 0},
+    {"list_past_1_GiB",
+     [](auto& f) {
+         good_settings(f);
+         f.write("list.txt", "a.png\r\n");
+         ASSERT_EQ(::truncate(qPrintable(f.path("list.txt")), off_t((1 << 30) + 1)), 0);  // sparse: costs nothing
+     },
+     {kFaulty}, 0},
+    {"first_picture_fifo", [](auto& f) { good_settings(f); f.list({"fifo.png", "red.png"}); fifo(f, "fifo.png"); }, {}, 2},
+    {"first_picture_zero_device",
+     [](auto& f) { good_settings(f); f.list({"zero.png", "red.png"}); link_to(f, "zero.png", "/dev/zero"); }, {}, 2},
+    {"first_entry_too_long", [](auto& f) { good_settings(f); f.list({kLongEntry, "red.png"}); }, {}, 2},
+};
+
+class HostileStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
+    support::GameFolder folder;
+    folder.picture("red.png", {0xff0000});
+    GetParam().make(folder);
+    Form1 w;
+    support::MessageRecorder messages(&w);
+    w.Form_Load();
+    w.show_centred();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(messages.texts, GetParam().messages);
+    EXPECT_EQ(w.panel().seznam_obrazku.size(), GetParam().entries);
+    EXPECT_TRUE(w.panel().Image1.isNull());  // no thumbnail: it could not be read
+    EXPECT_LT(w.panel().pouzivany_obrazek.size(), 100);  // the long entry never became text
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A step of the state panel onto an entry too long to be a path keeps the
+// thumbnail, as for any picture that cannot be read.
+TEST(HostileList, AStepOntoAnEntryTooLongKeepsTheThumbnail) {
+    support::GameFolder folder;
+    folder.picture("red.png", {0xff0000});
+    folder.list({"red.png", kLongEntry});
+    good_settings(folder);
+    Form1 w;
+    support::MessageRecorder messages(&w);
+    w.Form_Load();
+    const QImage thumbnail = w.panel().Image1;
+    ASSERT_FALSE(thumbnail.isNull());
+    w.Dalsi_Click();
+    EXPECT_EQ(w.panel().seznam_obrazku.current(), 1);
+    EXPECT_EQ(w.panel().Image1.cacheKey(), thumbnail.cacheKey());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// In the chooser, each hostile picture keeps the preview that was shown.
+TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
+    support::GameFolder folder;
+    folder.picture("red.png", {0xff0000});
+    folder.picture("green.png", {0x00ff00});
+    ASSERT_TRUE(QDir(folder.path(".")).mkdir("folder.png"));
+    fifo(folder, "fifo.png");
+    link_to(folder, "zero.png", "/dev/zero");
+    folder.list({"red.png", "fifo.png", "zero.png", kLongEntry, "folder.png", "green.png"});
+    good_settings(folder);
+    Form1 w;
+    support::MessageRecorder messages(&w);
+    w.Form_Load();
+    w.newgame_Click();
+    Form2* chooser = w.chooser();
+    ASSERT_NE(chooser, nullptr);
+    const auto press_next = [&] {
+        QTest::mouseClick(chooser->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000);
+    };
+    const auto red = [&] { return !chooser->preview().isNull() && chooser->preview().pixel(4, 4) == qRgb(255, 0, 0); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    ASSERT_TRUE(red());
+    for (std::ptrdiff_t entry = 1; entry <= 4; ++entry) {
+        ASSERT_TRUE(press_next());
+        EXPECT_EQ(w.panel().seznam_obrazku.current(), entry);
+        EXPECT_TRUE(red()) << "entry " << entry;
+    }
+    ASSERT_TRUE(press_next());
+    EXPECT_EQ(chooser->preview().pixel(4, 4), qRgb(0, 255, 0));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+}  // namespace

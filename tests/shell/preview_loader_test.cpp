@@ -1,0 +1,109 @@
+// The chooser decodes pictures beside the windows: it answers while a huge
+// picture decodes, "Ok" plays the entry stepped to last once it is decoded,
+// and the neighbours of the current entry are at hand before a step.
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "form1.h"
+#include "png_bytes.h"
+#include "support.h"
+#include "views.h"
+
+namespace {
+
+// A black PNG of 16000 x 16000 pixels: 5 MB of file, seconds of decoding.
+const QByteArray& huge_png() {
+    static const QByteArray bytes = QByteArray::fromStdString(png_bytes::black_png(16000));
+    return bytes;
+}
+
+QRgb colour_of(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2); }
+
+struct Previews : ::testing::Test {
+    support::GameFolder folder;
+    std::unique_ptr<Form1> w;
+    std::unique_ptr<support::MessageRecorder> messages;
+
+    void start(const QStringList& entries) {
+        folder.picture("red.png", {0xff0000});
+        folder.picture("green.png", {0x00ff00});
+        folder.picture("blue.png", {0x0000ff});
+        folder.write("huge.png", huge_png());
+        folder.list(entries);
+        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+        w = std::make_unique<Form1>();
+        messages = std::make_unique<support::MessageRecorder>(w.get());
+        w->Form_Load();
+        w->show_centred();
+        w->newgame_Click();
+        ASSERT_NE(chooser(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    }
+    Form2* chooser() const { return w->chooser(); }
+    bool settled() const { return chooser()->previews().settled(); }
+    // A click that returns as soon as the chooser does, without waiting for the picture.
+    void click(const char* button) { QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton); }
+    QRgb preview() const { return colour_of(chooser()->preview()); }
+    QRgb game_picture() const { return colour_of(w->findChild<ui::ImageView*>("pole1obr")->picture().toImage()); }
+};
+
+TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
+    start({"red.png", "huge.png", "green.png"});
+    click("Command3");
+    EXPECT_FALSE(settled());  // the click came back long before the picture
+    EXPECT_EQ(preview(), qRgb(255, 0, 0));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    QTest::qWait(100);
+    EXPECT_GE(ticks, 5);  // the event loop ran meanwhile
+
+    click("Command3");  // on to green: the huge decode is dropped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    EXPECT_EQ(preview(), qRgb(0, 255, 0));
+    click("Command1");
+    EXPECT_EQ(game_picture(), qRgb(0, 255, 0));
+}
+
+// "Ok" waits for the entry stepped to last; as that one fails, the picture of
+// the step before it is played, as if each step had been decoded in turn.
+TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
+    start({"red.png", "huge.png", "missing.png", "green.png"});
+    click("Command3");  // huge: decoding
+    click("Command3");  // missing: fails, so huge is the one to show
+    EXPECT_EQ(preview(), qRgb(255, 0, 0));
+    click("Command1");
+    QPointer<Form2> waiting = chooser();
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
+    EXPECT_EQ(board::phase(w->game()), board::Phase::intro);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
+    EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the huge black picture, not red
+    EXPECT_EQ(board::phase(w->game()), board::Phase::ready);
+    EXPECT_EQ(w->panel().seznam_obrazku.current(), 2);
+    EXPECT_TRUE(messages->texts.isEmpty());
+}
+
+TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
+    start({"red.png", "green.png", "blue.png", "red.png", "green.png", "blue.png"});
+    const auto kept = [&](std::size_t entry) {
+        const std::vector<std::size_t> k = chooser()->previews().kept_entries();
+        return std::find(k.begin(), k.end(), entry) != k.end();
+    };
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    for (std::size_t entry = 1; entry < 6; ++entry) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kept(entry); }, 10000)) << entry;
+        click("Command3");
+        EXPECT_TRUE(settled()) << entry;  // shown within the click: it was at hand
+        EXPECT_EQ(preview(), colours[entry % 3]);
+        EXPECT_LE(chooser()->previews().kept_entries().size(), PreviewLoader::kept);
+    }
+}
+
+}  // namespace

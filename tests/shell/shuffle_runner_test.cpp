@@ -1,0 +1,142 @@
+// A long shuffle runs between events: the window answers, tiles stay
+// blocked, a new game drops it, "Konec" ends the program during it, and its
+// board is the board of one go.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "form1.h"
+#include "shuffle_runner.h"
+#include "support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Numbers in [0, 1) from a fixed seed.
+class Uniform {
+public:
+    explicit Uniform(std::uint64_t seed) : gen_(seed) {}
+    double operator()() { return double(gen_() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+// A game folder whose shuffle factor is 1e9: 200,000,000,000 draws, hours
+// of work.
+struct HugeShuffle : ::testing::Test {
+    support::GameFolder folder;
+    Form1 w;
+    support::MessageRecorder messages{&w};
+
+    void SetUp() override {
+        folder.picture("a.png", {0xff0000, 0x00ff00});
+        folder.list({"a.png"});
+        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1e9\r\n");
+        w.Form_Load();
+        w.show_centred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.newgame_Click();
+        ok();
+        ASSERT_EQ(board::phase(w.game()), board::Phase::ready);
+        w.Command1_Click();
+    }
+    void ok() {
+        ASSERT_NE(w.chooser(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
+    bool curtain_shown() const { return w.findChild<QWidget*>("Frame2")->isVisible(); }
+};
+
+TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
+    ASSERT_TRUE(w.shuffler().running());  // the click returned with the draws under way
+    EXPECT_EQ(board::phase(w.game()), board::Phase::shuffling);
+    EXPECT_TRUE(curtain_shown());
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.shuffler().progress().isEmpty(); }, 5000));
+    EXPECT_GE(ticks, 10);  // 300 ms went by between events, not inside one
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(w.shuffler().progress()).hasMatch())
+        << w.shuffler().progress().toStdString();
+    auto* progress = w.findChild<QLabel*>("progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->parentWidget()->objectName(), "Frame2");
+
+    // The player's clicks change nothing while the curtain is down.
+    const board::Board before = w.game();
+    for (int k = 1; k <= 16; ++k) w.pole_Click(k);
+    EXPECT_EQ(w.game().slot, before.slot);
+    EXPECT_EQ(w.game().moves, before.moves);
+    EXPECT_TRUE(w.shuffler().running());
+    EXPECT_FALSE(w.timer1_running());
+}
+
+TEST_F(HugeShuffle, ANewGameDropsIt) {
+    QTest::qWait(50);
+    w.newgame_Click();
+    ok();
+    EXPECT_FALSE(w.shuffler().running());
+    EXPECT_FALSE(curtain_shown());
+    EXPECT_EQ(board::phase(w.game()), board::Phase::ready);
+    EXPECT_TRUE(board::solved(w.game()));
+    EXPECT_TRUE(w.findChild<QWidget*>("Command1")->isVisible());
+    const board::Board after = w.game();
+    QTest::qWait(50);  // no draw comes any more
+    EXPECT_EQ(w.game().slot, after.slot);
+    EXPECT_TRUE(w.shuffler().progress().isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(HugeShuffle, KonecEndsTheProgramDuringIt) {
+    QTimer::singleShot(50, &w, [this] { w.konec_Click(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);  // the event loop ran, and ended
+    EXPECT_FALSE(w.shuffler().running());
+    EXPECT_FALSE(w.isVisible());
+}
+
+// However the draws are cut into slices, the runner makes the draws of one
+// go: the same source gives the same board.
+TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
+    constexpr double factor = 100;  // 20,000 draws
+    board::Board whole;
+    board::new_game(whole);
+    Uniform one_go(77);
+    board::zamichej(whole, factor, one_go);
+
+    // Each draw takes 5 microseconds, 100 ms in all: the draws need several slices.
+    Uniform slow(77);
+    const auto next = [&slow] {
+        const auto until = std::chrono::steady_clock::now() + 5us;
+        while (std::chrono::steady_clock::now() < until) {}
+        return slow();
+    };
+    board::Board b;
+    board::new_game(b);
+    QWidget curtain;
+    ShuffleRunner runner;
+    int done = 0;
+    runner.start(b, factor, next, &curtain, [&] { ++done; });
+    EXPECT_EQ(done, 0);  // more than one slice: the rest runs from the event loop
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 20000));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(runner.running());
+    EXPECT_EQ(b.slot, whole.slot);
+    EXPECT_EQ(b.volne_pole, whole.volne_pole);
+    EXPECT_EQ(board::phase(b), board::Phase::playing);
+    EXPECT_EQ(slow(), one_go());  // no draw more, none less
+}
+
+}  // namespace
