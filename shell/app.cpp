@@ -46,6 +46,7 @@ public:
 
 void setup_application(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Vavedodov"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.vavedodov.Vavedodov"));  // the menu entry's id
     QApplication::setStyle(new Style);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
