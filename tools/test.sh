@@ -31,7 +31,11 @@ run_tests "$top/build-test"
 
 echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1
-export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
+# use_tls=0: the leak checker of this compiler reads the thread-local storage
+# of a library that was loaded and unloaded again (Qt's plug-ins) and crashes
+# ("Tracer caught signal 11") before it can report; the heap, the stacks and
+# the globals are still scanned.
+export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bash "$top/tools/build.sh" "$top/build-asan" -DVAVEDODOV_WERROR=ON -DVAVEDODOV_SANITIZE=ON
 run_tests "$top/build-asan"
