@@ -410,7 +410,10 @@ void Form1::render() {
     if (!b_.timer_on) Timer1.stop();
 }
 
+// A window that was closed lives on hidden until the event loop discards it;
+// a new opening before then (Esc, then Ctrl+N at once) makes a new one.
 void Form1::newgame_Click() {
+    if (chooser_ && chooser_->isHidden()) chooser_ = nullptr;
     if (!chooser_) {
         chooser_ = new Form2(*this);
         chooser_->Form_Load();
@@ -422,6 +425,7 @@ void Form1::newgame_Click() {
 }
 
 void Form1::oprogramu_Click() {
+    if (about_ && about_->isHidden()) about_ = nullptr;
     if (!about_) {
         about_ = new frmAbout(*this);
         about_->Form_Load();

@@ -155,6 +155,14 @@ TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
     EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
 }
 
+TEST_F(ChooserKeys, EscThenCtrlNAtOnceOpensTheChooserAgain) {
+    press(Qt::Key_Escape);
+    s->w.newgame_Click();  // Ctrl+N handled before the closed chooser is discarded
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(s->w.chooser(), nullptr);
+    EXPECT_TRUE(s->w.chooser()->isVisible());
+}
+
 TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
     press(Qt::Key_Right);
     press(Qt::Key_Right);
