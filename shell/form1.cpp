@@ -241,10 +241,31 @@ void Form1::uvodniobrazek() {
 }
 
 // The main window asks for the focus as it opens, so that keys reach the
-// board at once.
-void Form1::show_centred() {
+// board at once. Its first paint waits for the focus, which the system gives
+// a moment after the window appears: painted before, the window would be
+// painted twice, the second time only for the board's focus ring, and be
+// complete later. A system that keeps the focus elsewhere gets the window
+// painted without the ring after focus_wait.
+void Form1::show_centred(std::chrono::milliseconds focus_wait) {
+    if (!isVisible() && !first_paint_held_) {
+        first_paint_held_ = true;
+        setUpdatesEnabled(false);
+        QTimer::singleShot(focus_wait, this, &Form1::paint_first);
+    }
     ::show_centred(this);
     activateWindow();
+}
+
+void Form1::paint_first() {
+    if (!first_paint_held_) return;
+    first_paint_held_ = false;
+    setUpdatesEnabled(true);
+    repaint();  // now, not at the next update round
+}
+
+void Form1::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) paint_first();
 }
 
 // Applies each item of the settings to all its controls, in the settings'

@@ -41,6 +41,57 @@ Visible visibility(const Form1& w) {
     return {v("logo"), v("Command1"), v("Label6"), v("pocet_tahu"), v("Label8"), v("Frame2")};
 }
 
+// Notes the paints of a control, and whether the board had the focus, and so
+// its ring, at the first.
+struct PaintWatch : QObject {
+    QWidget* board = nullptr;
+    int paints = 0;
+    bool ring_in_first = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && paints++ == 0) ring_in_first = board->hasFocus();
+        return false;
+    }
+};
+
+// Keeps from a window the news that it has the focus, until the test gives it.
+struct NoFocusNews : QObject {
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
+};
+
+// The first paint waits for the focus, so that the ring round the board is in
+// it and the window is not painted twice.
+TEST(StartUp, TheFirstPaintWaitsForTheFocus) {
+    Game g;
+    Form1 w;
+    PaintWatch watch;
+    watch.board = child(w, "board_area");
+    child(w, "client")->installEventFilter(&watch);
+    NoFocusNews no_news;
+    w.installEventFilter(&no_news);
+    w.Form_Load();
+    w.show_centred(std::chrono::minutes(1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(watch.paints, 0);
+    w.removeEventFilter(&no_news);
+    QEvent news(QEvent::ActivationChange);
+    QApplication::sendEvent(&w, &news);
+    EXPECT_EQ(watch.paints, 1);  // at once
+    EXPECT_TRUE(watch.ring_in_first);
+}
+
+TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
+    Game g;
+    Form1 w;
+    PaintWatch watch;
+    watch.board = child(w, "board_area");
+    child(w, "client")->installEventFilter(&watch);
+    NoFocusNews no_news;
+    w.installEventFilter(&no_news);
+    w.Form_Load();
+    w.show_centred(std::chrono::milliseconds(100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
+}
+
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
     Form1 w;
