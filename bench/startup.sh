@@ -16,6 +16,11 @@
 #            window back about every 2 ms and keeps the time of the last grab
 #            that differed from the one before;
 #   memory   its resident set (VmRSS) 2 s after the window is mapped.
+# The watcher reads the window through shared memory (MIT-SHM) where it can,
+# in well under a millisecond. With GRAB=plain, or without the extension, it
+# reads it through the X connection (XGetImage), which costs the X server some
+# 8 ms for this window every 2 ms: the server then has little time left for
+# the program watched, and each round trip of that program waits its turn.
 # The two programs take turns, game first in one round and bare first in the
 # next, so that a busy moment of the machine hits both alike. Medians are
 # reported with the spread (lowest to highest), and the ratios of the medians.
@@ -65,13 +70,14 @@ EOF
 cat >"$work/watch.c" <<'EOF'
 /* watch TITLE SETTLE_MS COMMAND [ARGS...]
    Starts COMMAND and follows its top-level window titled exactly TITLE: the
-   moment the X server maps it, then its contents, read back with XGetImage
-   about every 2 ms and reduced to a checksum, until they have stayed the same
-   for SETTLE_MS. Prints "PID MAPPED_NS PAINTED_NS": the times from just before
-   the start to the map and to the last grab that differed from the one before.
-   The child goes on running until someone ends it (the caller reads its memory
-   first); the watcher then reaps it. Exit 1 if the child ends first or nothing
-   is mapped within 30 s. */
+   moment the X server maps it, then its contents, read back about every 2 ms
+   and reduced to a checksum, until they have stayed the same for SETTLE_MS.
+   Prints "PID MAPPED_NS PAINTED_NS": the times from just before the start to
+   the map and to the last grab that differed from the one before. The child
+   goes on running until someone ends it (the caller reads its memory first);
+   the watcher then reaps it. Exit 1 if the child ends first or nothing is
+   mapped within 30 s. Built with WITH_SHM, it reads the window through shared
+   memory unless GRAB=plain is set or the server lacks MIT-SHM. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,6 +91,11 @@ cat >"$work/watch.c" <<'EOF'
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef WITH_SHM
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 
 static long long clock_ns(void) {
     struct timespec t;
@@ -111,19 +122,63 @@ static int titled(Display* d, Window w, const char* title) {
     return 0;
 }
 
-/* FNV-1a over the window's pixels, taken as 32-bit words; 0 when the window
-   cannot be read (gone, or not viewable). */
-static uint64_t checksum(Display* d, Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
-    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!img) return 0;
+/* FNV-1a over an image's pixels, taken as 32-bit words; never 0. */
+static uint64_t fnv(const XImage* img) {
     uint64_t h = 14695981039346656037ULL;
     const uint32_t* p = (const uint32_t*)img->data;
     const size_t words = (size_t)img->bytes_per_line * img->height / 4;
     for (size_t i = 0; i < words; ++i) h = (h ^ p[i]) * 1099511628211ULL;
-    XDestroyImage(img);
     return h ? h : 1;
+}
+
+#ifdef WITH_SHM
+/* One shared image at the window's size, made anew when the size changes;
+   NULL when shared memory cannot be had. */
+static XImage* shared_image(Display* d, const XWindowAttributes* a) {
+    static XImage* img = NULL;
+    static XShmSegmentInfo seg;
+    if (img && img->width == a->width && img->height == a->height) return img;
+    if (img) {
+        XShmDetach(d, &seg);
+        XDestroyImage(img);
+        shmdt(seg.shmaddr);
+        img = NULL;
+    }
+    img = XShmCreateImage(d, a->visual, a->depth, ZPixmap, NULL, &seg, a->width, a->height);
+    if (!img) return NULL;
+    seg.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * img->height, IPC_CREAT | 0600);
+    seg.shmaddr = img->data = seg.shmid < 0 ? (char*)-1 : shmat(seg.shmid, NULL, 0);
+    if (seg.shmaddr == (char*)-1) {
+        img->data = NULL;
+        XDestroyImage(img);
+        return img = NULL;
+    }
+    seg.readOnly = False;
+    XShmAttach(d, &seg);
+    XSync(d, False);
+    shmctl(seg.shmid, IPC_RMID, NULL); /* goes once both sides have let go */
+    return img;
+}
+#endif
+
+/* The checksum of the window's pixels; 0 when the window cannot be read
+   (gone, or not viewable). */
+static uint64_t checksum(Display* d, Window w, int shared) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
+#ifdef WITH_SHM
+    if (shared) {
+        XImage* img = shared_image(d, &a);
+        if (img) return XShmGetImage(d, w, img, 0, 0, AllPlanes) ? fnv(img) : 0;
+    }
+#else
+    (void)shared;
+#endif
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    const uint64_t h = fnv(img);
+    XDestroyImage(img);
+    return h;
 }
 
 static int ignore_errors(Display* d, XErrorEvent* e) {
@@ -141,6 +196,11 @@ int main(int argc, char* argv[]) {
     const long long settle = atoll(argv[2]) * 1000000LL;
     Display* d = XOpenDisplay(NULL);
     if (!d) return 2;
+    const char* grab = getenv("GRAB");
+    int shared = !(grab && strcmp(grab, "plain") == 0);
+#ifdef WITH_SHM
+    shared = shared && XShmQueryExtension(d);
+#endif
     XSetErrorHandler(ignore_errors); /* the window may go while it is read */
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
@@ -176,7 +236,7 @@ int main(int argc, char* argv[]) {
             }
             continue;
         }
-        const uint64_t h = checksum(d, win);
+        const uint64_t h = checksum(d, win, shared);
         now = clock_ns();
         if (h && h != last) {
             last = h;
@@ -200,7 +260,14 @@ EOF
 echo "building the bare window and the watcher in $work"
 # shellcheck disable=SC2046  # pkg-config prints several words on purpose
 g++ -std=c++17 -O2 -fPIC "$work/bare.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6Widgets)
-cc -O2 "$work/watch.c" -o "$work/watch" -lX11
+# Shared memory needs libXext (libxext-dev); without it the watcher reads plainly.
+grab_mode="shared memory"
+[ "${GRAB:-}" = plain ] && grab_mode="the X connection"
+if ! cc -O2 -DWITH_SHM "$work/watch.c" -o "$work/watch" -lXext -lX11 2>/dev/null; then
+  grab_mode="the X connection (no libXext)"
+  cc -O2 "$work/watch.c" -o "$work/watch" -lX11
+fi
+echo "the window is read through $grab_mode"
 
 # ------------------------------------------------------------ the X server
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -212,7 +279,7 @@ display=":$(head -n1 "$work/display")"
 # Both programs run in the same clean environment: empty home and XDG folders.
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-clean_env=(PATH="$PATH" DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+clean_env=(PATH="$PATH" DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb GRAB="${GRAB:-}"
   DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
   XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
