@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Start-up benchmark under a private Xvfb: the game against a minimal Qt Widgets
-# window (one label) built here, in the same run.
+# Start-up benchmark under a private Xvfb and a private D-Bus session: the game
+# against a bare Qt Widgets window (one label) built here, in the same run.
 #
 #   bench/startup.sh [PROGRAM] [GAME_DIR]
 #
-# PROGRAM defaults to build/shell/vavedodov, GAME_DIR (the current directory of
-# the game, holding Vavedodov.ini) to demo/. For each program: the time from
-# starting the process to its main window being mapped, median of 5 runs after
-# one warm-up run, and its resident memory (VmRSS) 2 s after the window shows.
-# Targets: game / minimal <= 1.3 for both.
+# PROGRAM defaults to build/shell/vavedodov (build it as Release), GAME_DIR
+# (the current directory of the game, holding Vavedodov.ini) to demo/. RUNS
+# (default 9) sets how many runs of each program count, after one warm-up run
+# of each; SETTLE_MS (default 300) how long the window must stay unchanged to
+# count as painted.
 #
-# The moment of showing is taken from the X server's MapNotify event, not by
-# polling: a small watcher (built here with libX11) listens on the root window,
-# notes the monotonic time, starts the program, and reports when a top-level
-# window whose title begins with the given text is mapped.
+# For each program, from the moment it is started:
+#   mapped   the X server maps its main window (MapNotify on the root window);
+#   painted  the window's pixels change for the last time: a watcher reads the
+#            window back about every 2 ms and keeps the time of the last grab
+#            that differed from the one before;
+#   memory   its resident set (VmRSS) 2 s after the window is mapped.
+# The watcher reads the window through shared memory (MIT-SHM) where it can,
+# in well under a millisecond. With GRAB=plain, or without the extension, it
+# reads it through the X connection (XGetImage), which costs the X server some
+# 8 ms for this window every 2 ms: the server then has little time left for
+# the program watched, and each round trip of that program waits its turn.
+# The two programs take turns, game first in one round and bare first in the
+# next, so that a busy moment of the machine hits both alike. Medians are
+# reported with the spread (lowest to highest), and the ratios of the medians.
+# Targets: painted <= 1.2, mapped <= 1.3 and memory <= 1.2 times the bare window.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+
+# A session bus of its own, so that neither program starts one or finds the
+# desktop's: the script runs itself once more inside dbus-run-session.
+if [ -z "${VAVEDODOV_BENCH_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "needs dbus-run-session (dbus-daemon)" >&2; exit 1; }
+  exec dbus-run-session -- env VAVEDODOV_BENCH_BUS=1 bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+
 prog=$(realpath "${1:-$top/build/shell/vavedodov}")
 game_dir=$(realpath "${2:-$top/demo}")
-runs=${RUNS:-5}  # median of this many, after one warm-up run each
+runs=${RUNS:-9}
+settle=${SETTLE_MS:-300}
 [ -x "$prog" ] || { echo "no program at $prog (build it first, or pass its path)" >&2; exit 1; }
 [ -f "$game_dir/Vavedodov.ini" ] || { echo "no Vavedodov.ini in $game_dir" >&2; exit 1; }
 
@@ -33,109 +53,221 @@ cleanup() {
 trap cleanup EXIT
 
 # ------------------------------------------------------------ the two helpers
-cat >"$work/minimal.cpp" <<'EOF'
+cat >"$work/bare.cpp" <<'EOF'
 #include <QApplication>
 #include <QLabel>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Minimal window"));
-    label.setWindowTitle(QStringLiteral("minimal-window"));
-    label.resize(619, 499);
+    QLabel label(QStringLiteral("Bare window"));
+    label.setWindowTitle(QStringLiteral("bare-window"));
+    label.resize(619, 517);
     label.show();
     return app.exec();
 }
 EOF
 
-cat >"$work/showtime.c" <<'EOF'
-/* showtime TITLE_PREFIX COMMAND [ARGS...]
-   Starts COMMAND and waits for a top-level window whose title starts with
-   TITLE_PREFIX to be mapped. Prints "PID NANOSECONDS": the child's pid and the
-   monotonic time from just before the start to the map; then stays until the
-   child ends, so that the child is reaped. Exit 1 if the child ends first or
-   nothing shows within 30 s. */
+cat >"$work/watch.c" <<'EOF'
+/* watch TITLE SETTLE_MS COMMAND [ARGS...]
+   Starts COMMAND and follows its top-level window titled exactly TITLE: the
+   moment the X server maps it, then its contents, read back about every 2 ms
+   and reduced to a checksum, until they have stayed the same for SETTLE_MS.
+   Prints "PID MAPPED_NS PAINTED_NS": the times from just before the start to
+   the map and to the last grab that differed from the one before. The child
+   goes on running until someone ends it (the caller reads its memory first);
+   the watcher then reaps it. Exit 1 if the child ends first or nothing is
+   mapped within 30 s. Built with WITH_SHM, it reads the window through shared
+   memory unless GRAB=plain is set or the server lacks MIT-SHM. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef WITH_SHM
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 
-static long long now_ns(void) {
+static long long clock_ns(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-/* Reads a text property of any type; 1 when it starts with prefix. */
-static int title_matches(Display* d, Window w, Atom prop, const char* prefix) {
-    Atom type;
-    int format;
-    unsigned long n, left;
-    unsigned char* data = NULL;
-    int match = 0;
-    if (XGetWindowProperty(d, w, prop, 0, 1024, False, AnyPropertyType, &type, &format, &n,
-                           &left, &data) == Success && data) {
-        match = format == 8 && strncmp((const char*)data, prefix, strlen(prefix)) == 0;
-        XFree(data);
+/* 1 when either title property of the window, of any text type, is title. */
+static int titled(Display* d, Window w, const char* title) {
+    const Atom props[2] = {XInternAtom(d, "_NET_WM_NAME", False), XA_WM_NAME};
+    for (int i = 0; i < 2; ++i) {
+        Atom type;
+        int format;
+        unsigned long n, left;
+        unsigned char* text = NULL;
+        int same = 0;
+        if (XGetWindowProperty(d, w, props[i], 0, 256, False, AnyPropertyType, &type, &format, &n, &left,
+                               &text) == Success && text) {
+            same = format == 8 && n == strlen(title) && memcmp(text, title, n) == 0;
+            XFree(text);
+        }
+        if (same) return 1;
     }
-    return match;
+    return 0;
+}
+
+/* FNV-1a over an image's pixels, taken as 32-bit words; never 0. */
+static uint64_t fnv(const XImage* img) {
+    uint64_t h = 14695981039346656037ULL;
+    const uint32_t* p = (const uint32_t*)img->data;
+    const size_t words = (size_t)img->bytes_per_line * img->height / 4;
+    for (size_t i = 0; i < words; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    return h ? h : 1;
+}
+
+#ifdef WITH_SHM
+/* One shared image at the window's size, made anew when the size changes;
+   NULL when shared memory cannot be had. */
+static XImage* shared_image(Display* d, const XWindowAttributes* a) {
+    static XImage* img = NULL;
+    static XShmSegmentInfo seg;
+    if (img && img->width == a->width && img->height == a->height) return img;
+    if (img) {
+        XShmDetach(d, &seg);
+        XDestroyImage(img);
+        shmdt(seg.shmaddr);
+        img = NULL;
+    }
+    img = XShmCreateImage(d, a->visual, a->depth, ZPixmap, NULL, &seg, a->width, a->height);
+    if (!img) return NULL;
+    seg.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * img->height, IPC_CREAT | 0600);
+    seg.shmaddr = img->data = seg.shmid < 0 ? (char*)-1 : shmat(seg.shmid, NULL, 0);
+    if (seg.shmaddr == (char*)-1) {
+        img->data = NULL;
+        XDestroyImage(img);
+        return img = NULL;
+    }
+    seg.readOnly = False;
+    XShmAttach(d, &seg);
+    XSync(d, False);
+    shmctl(seg.shmid, IPC_RMID, NULL); /* goes once both sides have let go */
+    return img;
+}
+#endif
+
+/* The checksum of the window's pixels; 0 when the window cannot be read
+   (gone, or not viewable). */
+static uint64_t checksum(Display* d, Window w, int shared) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
+#ifdef WITH_SHM
+    if (shared) {
+        XImage* img = shared_image(d, &a);
+        if (img) return XShmGetImage(d, w, img, 0, 0, AllPlanes) ? fnv(img) : 0;
+    }
+#else
+    (void)shared;
+#endif
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    const uint64_t h = fnv(img);
+    XDestroyImage(img);
+    return h;
+}
+
+static int ignore_errors(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
 }
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) return 2;
+    if (argc < 4) {
+        fprintf(stderr, "usage: watch TITLE SETTLE_MS COMMAND [ARGS...]\n");
+        return 2;
+    }
+    const char* title = argv[1];
+    const long long settle = atoll(argv[2]) * 1000000LL;
     Display* d = XOpenDisplay(NULL);
     if (!d) return 2;
-    Window root = DefaultRootWindow(d);
-    Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
-    XSelectInput(d, root, SubstructureNotifyMask);
+    const char* grab = getenv("GRAB");
+    int shared = !(grab && strcmp(grab, "plain") == 0);
+#ifdef WITH_SHM
+    shared = shared && XShmQueryExtension(d);
+#endif
+    XSetErrorHandler(ignore_errors); /* the window may go while it is read */
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
 
-    long long start = now_ns();
-    pid_t pid = fork();
+    const long long start = clock_ns();
+    const pid_t pid = fork();
     if (pid == 0) {
         close(ConnectionNumber(d));
-        dup2(2, 1); /* the caller reads our stdout to its end: keep the child off it */
-        execvp(argv[2], argv + 2);
+        dup2(2, 1); /* the caller reads our stdout: keep the child off it */
+        execvp(argv[3], argv + 3);
         _exit(127);
     }
-    long long deadline = start + 30000000000LL;
+    Window win = 0;
+    long long mapped = 0, painted = 0, now;
+    uint64_t last = 0;
     struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
-    while (now_ns() < deadline) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            if (e.type != MapNotify || e.xmap.override_redirect) continue;
-            long long shown = now_ns();
-            if (title_matches(d, e.xmap.window, net_name, argv[1]) ||
-                title_matches(d, e.xmap.window, XA_WM_NAME, argv[1])) {
-                printf("%d %lld\n", (int)pid, shown - start);
-                fflush(stdout);
-                waitpid(pid, NULL, 0);
-                return 0;
+    while ((now = clock_ns()) - start < 30000000000LL) {
+        if (!win) {
+            while (!win && XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type != MapNotify || e.xmap.override_redirect || !titled(d, e.xmap.window, title)) continue;
+                win = e.xmap.window;
+                mapped = clock_ns() - start;
+                XSelectInput(d, DefaultRootWindow(d), NoEventMask);
             }
+            if (!win) {
+                if (waitpid(pid, NULL, WNOHANG) == pid) {
+                    fprintf(stderr, "%s ended before its window showed\n", argv[3]);
+                    return 1;
+                }
+                poll(&pfd, 1, 5);
+            }
+            continue;
         }
-        if (waitpid(pid, NULL, WNOHANG) == pid) {
-            fprintf(stderr, "%s ended before showing its window\n", argv[2]);
-            return 1;
+        const uint64_t h = checksum(d, win, shared);
+        now = clock_ns();
+        if (h && h != last) {
+            last = h;
+            painted = now - start;
+        } else if (painted && now - start - painted > settle) {
+            printf("%d %lld %lld\n", (int)pid, mapped, painted);
+            fflush(stdout);
+            waitpid(pid, NULL, 0);
+            return 0;
         }
-        poll(&pfd, 1, 50);
+        const struct timespec nap = {0, 2000000};
+        nanosleep(&nap, NULL);
     }
-    fprintf(stderr, "no window titled \"%s...\" within 30 s\n", argv[1]);
+    fprintf(stderr, "no window titled \"%s\" within 30 s\n", title);
     kill(pid, SIGKILL);
     waitpid(pid, NULL, 0);
     return 1;
 }
 EOF
 
-echo "building the minimal window and the watcher in $work"
+echo "building the bare window and the watcher in $work"
 # shellcheck disable=SC2046  # pkg-config prints several words on purpose
-g++ -std=c++17 -O2 -fPIC "$work/minimal.cpp" -o "$work/minimal" $(pkg-config --cflags --libs Qt6Widgets)
-cc -O2 "$work/showtime.c" -o "$work/showtime" -lX11
+g++ -std=c++17 -O2 -fPIC "$work/bare.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6Widgets)
+# Shared memory needs libXext (libxext-dev); without it the watcher reads plainly.
+grab_mode="shared memory"
+[ "${GRAB:-}" = plain ] && grab_mode="the X connection"
+if ! cc -O2 -DWITH_SHM "$work/watch.c" -o "$work/watch" -lXext -lX11 2>/dev/null; then
+  grab_mode="the X connection (no libXext)"
+  cc -O2 "$work/watch.c" -o "$work/watch" -lX11
+fi
+echo "the window is read through $grab_mode"
 
 # ------------------------------------------------------------ the X server
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -147,56 +279,75 @@ display=":$(head -n1 "$work/display")"
 # Both programs run in the same clean environment: empty home and XDG folders.
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-clean_env=(PATH="$PATH" DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+clean_env=(PATH="$PATH" DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb GRAB="${GRAB:-}"
+  DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
   XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
 
-# measure NAME DIR TITLE PROGRAM: one run; prints "NANOSECONDS RSS_KB".
+# measure NAME: one run; prints "MAPPED_NS PAINTED_NS RSS_KB".
+declare -A dir=([bare]="$work" [game]="$game_dir")
+declare -A title=([bare]="bare-window" [game]="Vavedodov - Raderiz")
+declare -A bin=([bare]="$work/bare" [game]="$prog")
 measure() {
-  local out=$work/showtime.out watcher pid ns rss
+  local out=$work/watch.out watcher pid mapped painted rss
   : >"$out"
-  (cd "$2" && exec env -i "${clean_env[@]}" "$work/showtime" "$3" "$4") >"$out" &
+  (cd "${dir[$1]}" && exec env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}") >"$out" &
   watcher=$!
   until [ -s "$out" ]; do
     kill -0 "$watcher" 2>/dev/null || { echo "$1: its window did not show" >&2; return 1; }
     sleep 0.05
   done
-  read -r pid ns <"$out"
-  sleep 2
+  read -r pid mapped painted <"$out"
+  # The watcher answers SETTLE_MS after the last change; wait until 2 s after the map.
+  sleep "$(awk -v m="$mapped" -v p="$painted" -v s="$settle" 'BEGIN {
+    w = 2 + (m - p) / 1e9 - s / 1e3; print (w > 0 ? w : 0) }')"
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   kill "$pid"
   wait "$watcher" || true
-  echo "$ns $rss"
+  echo "$mapped $painted $rss"
 }
 
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-
-declare -A times=() mems=()
-names=(minimal game)
-declare -A dir=([minimal]="$work" [game]="$game_dir")
-declare -A title=([minimal]="minimal-window" [game]="Vavedodov - Raderiz")
-declare -A bin=([minimal]="$work/minimal" [game]="$prog")
-
-# The two programs take turns, so a slow moment of the machine hits both.
+declare -A mapped=() painted=() rss=()
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq 0 "$runs"); do
-  for n in "${names[@]}"; do
-    read -r ns rss < <(measure "$n" "${dir[$n]}" "${title[$n]}" "${bin[$n]}")
-    [ -n "${ns:-}" ] || exit 1
-    ((run == 0)) && continue   # warm-up
-    times[$n]+="$ns "
-    mems[$n]+="$rss "
+  order=(game bare)
+  ((run % 2)) && order=(bare game)
+  for n in "${order[@]}"; do
+    result=$(measure "$n") || exit 1
+    read -r m p r <<<"$result"
+    ((run == 0)) && continue  # warm-up
+    mapped[$n]+="$m "
+    painted[$n]+="$p "
+    rss[$n]+="$r "
   done
 done
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
-printf '\n%-10s %14s %14s   %s\n' program "start-up ms" "VmRSS KiB" "runs (ms)"
-for n in "${names[@]}"; do
-  t=$(tr ' ' '\n' <<<"${times[$n]}" | grep . | median)
-  m=$(tr ' ' '\n' <<<"${mems[$n]}" | grep . | median)
-  declare "t_$n=$t" "m_$n=$m"
-  printf '%-10s %14.1f %14d   %s\n' "$n" "$(awk -v t="$t" 'BEGIN {print t / 1e6}')" "$m" \
-    "$(tr ' ' '\n' <<<"${times[$n]}" | grep . | awk '{printf "%.1f ", $1 / 1e6}')"
+# stats SCALE VALUES...: "median lowest highest", each divided by SCALE.
+stats() {
+  local scale=$1
+  shift
+  printf '%s\n' "$@" | sort -n | awk -v s="$scale" '{v[NR] = $1 / s}
+    END {printf "%.1f %.1f %.1f\n", v[int((NR + 1) / 2)], v[1], v[NR]}'
+}
+
+printf '\nmedians of %d runs (lowest-highest)\n' "$runs"
+printf '%-6s %22s %22s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
+declare -A med=()
+for n in game bare; do
+  # shellcheck disable=SC2086  # one word per run on purpose
+  read -r mm ml mh <<<"$(stats 1e6 ${mapped[$n]})"
+  # shellcheck disable=SC2086
+  read -r pm pl ph <<<"$(stats 1e6 ${painted[$n]})"
+  # shellcheck disable=SC2086
+  read -r rm rl rh <<<"$(stats 1 ${rss[$n]})"
+  med[$n]="$mm $pm $rm"
+  printf '%-6s %8.1f (%5.1f-%5.1f) %8.1f (%5.1f-%5.1f) %8.0f (%6.0f-%6.0f)\n' \
+    "$n" "$mm" "$ml" "$mh" "$pm" "$pl" "$ph" "$rm" "$rl" "$rh"
 done
-# shellcheck disable=SC2154  # t_* and m_* are declared in the loop above
-awk -v tg="$t_game" -v tm="$t_minimal" -v mg="$m_game" -v mm="$m_minimal" 'BEGIN {
-  printf "\nratio game/minimal: start-up %.2f, memory %.2f (targets <= 1.3)\n", tg / tm, mg / mm
+read -r gm gp gr <<<"${med[game]}"
+read -r bm bp br <<<"${med[bare]}"
+awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEGIN {
+  printf "\ngame / bare: mapped %.2f (target <= 1.3), painted %.2f (<= 1.2), memory %.2f (<= 1.2)\n",
+    gm / bm, gp / bp, gr / br
 }'

@@ -205,7 +205,12 @@ void Form1::setup_board() {
     Command1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 
+    // The intro frame fills its own background, the window's colour, which
+    // shows in its last row and column beside the picture. Filled, it is
+    // opaque, and what it covers (the tiles and their images, Image2, most of
+    // the board's focus area) is not painted beneath it for nothing.
     logo = frame(client, "logo", ui::rect(100, 100, 7215, 7215));
+    logo->setAutoFillBackground(true);
     Image4 = new ui::ImageView(logo, false);
     Image4->setObjectName("Image4");
     ui::place(Image4, 0, 0, 7200, 7200);
@@ -241,10 +246,33 @@ void Form1::uvodniobrazek() {
 }
 
 // The main window asks for the focus as it opens, so that keys reach the
-// board at once.
-void Form1::show_centred() {
+// board at once. Its first paint waits for the focus, which the system gives
+// a moment after the window appears: painted before, the window would be
+// painted twice, the second time only for the board's focus ring, and be
+// complete later. A system that keeps the focus elsewhere gets the window
+// painted without the ring after focus_wait.
+void Form1::show_centred(std::chrono::milliseconds focus_wait) {
+    const bool first = !isVisible() && !first_paint_held_;
+    if (first) {
+        first_paint_held_ = true;
+        setUpdatesEnabled(false);
+    }
     ::show_centred(this);
     activateWindow();
+    if (first) QTimer::singleShot(focus_wait, this, &Form1::paint_first);  // counted from the showing
+}
+
+// The whole window is painted at the next update round, which comes once the
+// focus has moved into it: the news of the focus comes before the focus itself.
+void Form1::paint_first() {
+    if (!first_paint_held_) return;
+    first_paint_held_ = false;
+    setUpdatesEnabled(true);
+}
+
+void Form1::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) paint_first();
 }
 
 // Applies each item of the settings to all its controls, in the settings'

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <chrono>
 #include <functional>
 
 #include "board.h"
@@ -50,7 +51,9 @@ public:
     // Start-up: prepares the tile images, reads the settings and the list.
     // Messages come before the window is shown.
     void Form_Load();
-    void show_centred();
+    // Shows the window centred and asks for the focus; the first paint waits
+    // for the focus, at most focus_wait.
+    void show_centred(std::chrono::milliseconds focus_wait = std::chrono::milliseconds(50));
 
     // Handlers.
     void Command1_Click();    // "Zamíchej políčka"
@@ -83,6 +86,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -90,6 +94,7 @@ private:
     void setup_column();
     void setup_board();
     void arrow_key(Qt::Key key);
+    void paint_first();
     void announce(const QString& text);
     void nastaveni();
     void uvodniobrazek();
@@ -102,6 +107,7 @@ private:
     StatePanel panel_;
     QPixmap picture_;  // the game picture, shared by all sixteen tiles
     bool announcing_ = false;
+    bool first_paint_held_ = false;  // shown, waiting for the focus before the first paint
     UrlOpener open_url_;
     ShuffleRunner shuffler_;  // a long shuffle runs between events
 

@@ -41,6 +41,57 @@ Visible visibility(const Form1& w) {
     return {v("logo"), v("Command1"), v("Label6"), v("pocet_tahu"), v("Label8"), v("Frame2")};
 }
 
+// Notes the paints of a control, and whether the board had the focus, and so
+// its ring, at the first.
+struct PaintWatch : QObject {
+    QWidget* board = nullptr;
+    int paints = 0;
+    bool ring_in_first = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && paints++ == 0) ring_in_first = board->hasFocus();
+        return false;
+    }
+};
+
+// Keeps from a window the news that it has the focus, until the test gives it.
+struct NoFocusNews : QObject {
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
+};
+
+// The first paint waits for the focus, so that the ring round the board is in
+// it and the window is not painted twice.
+TEST(StartUp, TheFirstPaintWaitsForTheFocus) {
+    Game g;
+    Form1 w;
+    PaintWatch watch;
+    watch.board = child(w, "board_area");
+    child(w, "client")->installEventFilter(&watch);
+    NoFocusNews no_news;
+    w.installEventFilter(&no_news);
+    w.Form_Load();
+    w.show_centred(std::chrono::minutes(1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(watch.paints, 0);
+    w.removeEventFilter(&no_news);
+    QEvent news(QEvent::ActivationChange);
+    QApplication::sendEvent(&w, &news);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
+    EXPECT_TRUE(watch.ring_in_first);
+}
+
+TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
+    Game g;
+    Form1 w;
+    PaintWatch watch;
+    watch.board = child(w, "board_area");
+    child(w, "client")->installEventFilter(&watch);
+    NoFocusNews no_news;
+    w.installEventFilter(&no_news);
+    w.Form_Load();
+    w.show_centred(std::chrono::milliseconds(100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
+}
+
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
     Form1 w;
@@ -124,6 +175,17 @@ TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     EXPECT_EQ(at(2), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(background(child(s.w, "pole1")), toolkit);
     EXPECT_EQ(background(child(s.w, "pole2")), QColor(0xC0, 0xC0, 0xC0));
+}
+
+// The intro picture is a pixel narrower and shorter than its frame; the
+// window's colour shows in that last column and row, not the tiles'.
+TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
+    Game g("255\r\n65280\r\n0\r\n1\r\n1\r\n");  // a red window, green tiles
+    Started s;
+    const QImage shot = child(s.w, "client")->grab().toImage();
+    const QPoint corner = child(s.w, "logo")->geometry().bottomRight();
+    for (const QPoint at : {QPoint(corner.x(), 200), QPoint(200, corner.y()), corner})
+        EXPECT_EQ(QColor(shot.pixel(at)), QColor(255, 0, 0)) << at.x() << ", " << at.y();
 }
 
 TEST(StartUp, Timer2TurnsTheShuffleButtonWhiteOnce) {
