@@ -28,6 +28,12 @@ struct Keyboard : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w)); }
     QWidget* focus() const { return QApplication::focusWidget(); }
     QWidget* named(const char* name) const { return s.w.findChild<QWidget*>(name); }
+    // The chooser's Ok; the main window takes the focus back a moment after
+    // the chooser has gone, and a busy machine may take a while.
+    void new_game() {
+        s.new_game();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == named("Command1"); }, 10000)) << "focus on the shuffle button";
+    }
 };
 
 // The arrow that slides tile k into the hole: the direction it moves in.
@@ -37,8 +43,7 @@ Qt::Key arrow_for(const board::Board& b, int k) {
 }
 
 TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
-    s.new_game();
-    ASSERT_EQ(focus(), named("Command1"));  // after Ok the shuffle is the next step
+    new_game();  // after Ok the shuffle is the next step: the focus is on its button
     press(Qt::Key_Space);
     ASSERT_FALSE(named("Command1")->isVisible());
     press(board::tile_sliding(s.w.game(), board::Slide::down) ? Qt::Key_Down : Qt::Key_Up);
@@ -52,7 +57,7 @@ TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
 
 TEST_F(Keyboard, ArrowsPlayAWholeGame) {
     do {
-        s.new_game();
+        new_game();
         press(Qt::Key_Space);
     } while (board::solved(s.w.game()));
     const std::vector<int> clicks = support::solve(s.w.game());
@@ -76,7 +81,7 @@ TEST_F(Keyboard, ArrowsDoNothingWhereAClickDoesNothing) {
     const board::Board intro = s.w.game();
     for (int key : {Qt::Key_Right, Qt::Key_Down}) press(key);  // the intro picture covers the board
     EXPECT_EQ(s.w.game().slot, intro.slot);
-    s.new_game();  // ready: the shuffle button is shown
+    new_game();  // ready: the shuffle button is shown
     for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("board_area"), Qt::Key(key));
     EXPECT_EQ(s.w.game().slot, intro.slot);
     EXPECT_EQ(s.w.game().volne_pole, 16);
