@@ -56,10 +56,13 @@ TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
 }
 
 TEST_F(Keyboard, ArrowsPlayAWholeGame) {
-    do {
+    for (int tries = 0; board::solved(s.w.game()); ++tries) {  // a shuffle may lead back home
+        ASSERT_LT(tries, 20) << "no shuffle left the board unsolved";
         new_game();
+        if (HasFatalFailure()) return;
         press(Qt::Key_Space);
-    } while (board::solved(s.w.game()));
+        if (HasFatalFailure()) return;
+    }
     const std::vector<int> clicks = support::solve(s.w.game());
     for (int k : clicks) {
         const board::Board before = s.w.game();
