@@ -9,7 +9,7 @@ namespace builtin {
 // device pixel ratio says which, and it shows at the same size either way.
 struct Pictures {
     QImage icon;   // 32 x 32 points
-    QImage intro;  // 480 x 480 points, progressive JPEG
+    QImage intro;  // 480 x 480 points, JPEG
     QImage link;   // 88 x 31 points, GIF
 };
 
