@@ -238,7 +238,10 @@ void Form1::Form_Load() {
 
 // Puts the built-in pictures in place, last before the window shows: they are
 // decoded on another thread while the window is made and the settings read.
+// The window reckons its size first, which measures the menu's text and so
+// loads the fonts, some milliseconds in which the pictures get ready.
 void Form1::uvodniobrazek() {
+    layout()->activate();
     const builtin::Pictures& p = builtin::pictures();
     setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
     Image4->setPicture(p.intro);
