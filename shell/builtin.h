@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 
 namespace builtin {
 
@@ -16,7 +17,9 @@ struct Pictures {
 // Starts decoding the pictures on a thread of their own, so that the work
 // overlaps the making of the windows; call it once the application exists.
 // Screens of more than one pixel a point get the pictures drawn at twice the size.
-void preload();
+// The thread runs first, when given, other start-up work that the window
+// wants before the pictures.
+void preload(std::function<void()> first = {});
 
 // The decoded pictures: waits for preload(), or decodes them here if it was never called.
 const Pictures& pictures();
