@@ -294,7 +294,8 @@ measure() {
   (cd "${dir[$1]}" && exec env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}") >"$out" &
   watcher=$!
   until [ -s "$out" ]; do
-    kill -0 "$watcher" 2>/dev/null || { echo "$1: its window did not show" >&2; return 1; }
+    # The watcher may answer and end in the same moment: look once more.
+    kill -0 "$watcher" 2>/dev/null || [ -s "$out" ] || { echo "$1: its window did not show" >&2; return 1; }
     sleep 0.05
   done
   read -r pid mapped painted <"$out"

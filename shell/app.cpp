@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -54,5 +55,7 @@ void setup_application(QApplication& app) {
     app.setFont(font);
     accessibility::install();
 }
+
+void read_font_list() { QFontDatabase::families(); }
 
 }  // namespace shell

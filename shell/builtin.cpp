@@ -35,7 +35,15 @@ std::future<Pictures>& pending() {
 
 }  // namespace
 
-void preload() { pending() = std::async(std::launch::async, decode, dense_screen()); }
+void preload(std::function<void()> first) {
+    pending() = std::async(
+        std::launch::async,
+        [first = std::move(first)](bool twice) {
+            if (first) first();
+            return decode(twice);
+        },
+        dense_screen());
+}
 
 const Pictures& pictures() {
     static const Pictures p = pending().valid() ? pending().get() : decode(dense_screen());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 
 namespace builtin {
 
@@ -9,14 +10,16 @@ namespace builtin {
 // device pixel ratio says which, and it shows at the same size either way.
 struct Pictures {
     QImage icon;   // 32 x 32 points
-    QImage intro;  // 480 x 480 points, progressive JPEG
+    QImage intro;  // 480 x 480 points, JPEG
     QImage link;   // 88 x 31 points, GIF
 };
 
 // Starts decoding the pictures on a thread of their own, so that the work
 // overlaps the making of the windows; call it once the application exists.
 // Screens of more than one pixel a point get the pictures drawn at twice the size.
-void preload();
+// The thread runs first, when given, other start-up work that the window
+// wants before the pictures.
+void preload(std::function<void()> first = {});
 
 // The decoded pictures: waits for preload(), or decodes them here if it was never called.
 const Pictures& pictures();

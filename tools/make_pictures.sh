@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes every picture the program carries or ships, from nothing:
 #   shell/assets/icon.ico   program icon: one 32 x 32 image, 24 bits per pixel
-#   shell/assets/intro.jpg  intro picture: progressive JPEG, 480 x 480, sRGB
+#   shell/assets/intro.jpg  intro picture: baseline JPEG, 480 x 480, sRGB
 #   shell/assets/link.gif   link badge: GIF89a, 88 x 31, 256-entry colour table
 #   shell/assets/*@2x.*     the same three at twice the size, for screens of twice
 #                           the pixel density (the icon as a 64 x 64 PNG)
@@ -32,8 +32,9 @@ png_opts=(-alpha off -strip -depth 8 -define png:exclude-chunks=date,time,text,z
 
 # --- built-in pictures ------------------------------------------------------
 python3 -B "$here/pictures/icon.py" "$assets/icon.ico" "$tmp/small.ppm"
+# Baseline, not progressive: the same pixels, decoded in half the time.
 render intro -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
-  -quality 88 -interlace Plane "$assets/intro.jpg"
+  -quality 88 -interlace None "$assets/intro.jpg"
 render odkaz "$tmp/small.ppm" -geometry +3+3 -composite -alpha off -strip \
   -dither None -colors 256 "$tmp/link.gif"
 # The program wants a full 256-entry colour table; ImageMagick writes the
@@ -42,7 +43,7 @@ python3 -B "$here/pictures/gif256.py" "$tmp/link.gif" "$assets/link.gif"
 
 python3 -B "$here/pictures/icon.py" --png 64 "$assets/icon@2x.png"
 render intro@2x -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
-  -quality 88 -interlace Plane "$assets/intro@2x.jpg"
+  -quality 88 -interlace None "$assets/intro@2x.jpg"
 python3 -B "$here/pictures/icon.py" --png 50 "$tmp/small@2x.png"
 render odkaz@2x "$tmp/small@2x.png" -geometry +6+6 -composite -alpha off -strip \
   -dither None -colors 256 "$tmp/link@2x.gif"
