@@ -1,6 +1,7 @@
 #include "builtin.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <future>
 
@@ -8,8 +9,12 @@ namespace builtin {
 
 namespace {
 
-QImage at_ratio(const QString& path, qreal ratio) {
-    QImage image(path);
+// Each picture is read with its format named, so only that decoder is asked:
+// PNG is built into the toolkit, and JPEG is the one plug-in loaded.
+QImage read(const QString& path, const char* format, qreal ratio) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);  // no asking every plug-in what the file is
+    QImage image = reader.read();
     image.setDevicePixelRatio(ratio);
     return image;
 }
@@ -17,10 +22,11 @@ QImage at_ratio(const QString& path, qreal ratio) {
 // QImage may be made on any thread; only pixmaps belong to the GUI thread.
 Pictures decode(bool twice) {
     if (!twice)
-        return {QImage(QStringLiteral(":/assets/icon.ico")), QImage(QStringLiteral(":/assets/intro.jpg")),
-                QImage(QStringLiteral(":/assets/link.gif"))};
-    return {at_ratio(QStringLiteral(":/assets/icon@2x.png"), 2), at_ratio(QStringLiteral(":/assets/intro@2x.jpg"), 2),
-            at_ratio(QStringLiteral(":/assets/link@2x.gif"), 2)};
+        return {read(QStringLiteral(":/assets/icon.png"), "png", 1), read(QStringLiteral(":/assets/intro.jpg"), "jpeg", 1),
+                read(QStringLiteral(":/assets/link.png"), "png", 1)};
+    return {read(QStringLiteral(":/assets/icon@2x.png"), "png", 2),
+            read(QStringLiteral(":/assets/intro@2x.jpg"), "jpeg", 2),
+            read(QStringLiteral(":/assets/link@2x.png"), "png", 2)};
 }
 
 bool dense_screen() {
@@ -33,20 +39,21 @@ std::future<Pictures>& pending() {
     return f;
 }
 
+std::future<void>& beside_work() {
+    static std::future<void> f;
+    return f;
+}
+
 }  // namespace
 
-void preload(std::function<void()> first) {
-    pending() = std::async(
-        std::launch::async,
-        [first = std::move(first)](bool twice) {
-            if (first) first();
-            return decode(twice);
-        },
-        dense_screen());
+void preload(std::function<void()> beside) {
+    pending() = std::async(std::launch::async, decode, dense_screen());
+    if (beside) beside_work() = std::async(std::launch::async, std::move(beside));
 }
 
 const Pictures& pictures() {
     static const Pictures p = pending().valid() ? pending().get() : decode(dense_screen());
+    if (beside_work().valid()) beside_work().wait();
     return p;
 }
 

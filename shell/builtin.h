@@ -9,19 +9,19 @@ namespace builtin {
 // Each picture is drawn at 1 or 2 pixels a point, as the screen wants; its
 // device pixel ratio says which, and it shows at the same size either way.
 struct Pictures {
-    QImage icon;   // 32 x 32 points
+    QImage icon;   // 32 x 32 points, PNG
     QImage intro;  // 480 x 480 points, JPEG
-    QImage link;   // 88 x 31 points, GIF
+    QImage link;   // 88 x 31 points, PNG
 };
 
 // Starts decoding the pictures on a thread of their own, so that the work
 // overlaps the making of the windows; call it once the application exists.
 // Screens of more than one pixel a point get the pictures drawn at twice the size.
-// The thread runs first, when given, other start-up work that the window
-// wants before the pictures.
-void preload(std::function<void()> first = {});
+// Other start-up work, when given, runs at the same time on a thread of its own.
+void preload(std::function<void()> beside = {});
 
-// The decoded pictures: waits for preload(), or decodes them here if it was never called.
+// The decoded pictures: waits for preload() and the work beside it, or decodes
+// the pictures here if preload() was never called.
 const Pictures& pictures();
 
 }  // namespace builtin

@@ -239,7 +239,7 @@ void Form1::Form_Load() {
 // Puts the built-in pictures in place, last before the window shows: they are
 // decoded on another thread while the window is made and the settings read.
 // The window reckons its size first (it measures the menu's text in the fonts
-// that thread has listed before the pictures), while the pictures get ready.
+// that another thread lists), while the pictures get ready.
 void Form1::uvodniobrazek() {
     layout()->activate();
     const builtin::Pictures& p = builtin::pictures();

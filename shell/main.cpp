@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
-    builtin::preload(shell::read_font_list);  // beside the making of the window: fonts, then pictures
+    builtin::preload(shell::read_font_list);  // beside the making of the window: pictures, and fonts beside them
     shell::setup_application(app);
     Form1 window;
     window.Form_Load();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes every picture the program carries or ships, from nothing:
-#   shell/assets/icon.ico   program icon: one 32 x 32 image, 24 bits per pixel
+#   shell/assets/icon.png   program icon: 32 x 32, RGBA with rounded corners
 #   shell/assets/intro.jpg  intro picture: baseline JPEG, 480 x 480, sRGB
-#   shell/assets/link.gif   link badge: GIF89a, 88 x 31, 256-entry colour table
+#   shell/assets/link.png   link badge: 88 x 31, a palette of at most 256 colours
 #   shell/assets/*@2x.*     the same three at twice the size, for screens of twice
-#                           the pixel density (the icon as a 64 x 64 PNG)
+#                           the pixel density
 #   demo/                   Vavedodov.ini, seznam.txt and the pictures in demo/obrazky/
 #   desktop/icons/          the installed game's icons, by tools/make_icons.sh
 #
@@ -29,17 +29,21 @@ python3 -B "$here/pictures/scenes.py" "$tmp"
 render() { "$IM" -define registry:temporary-path="$tmp" "mvg:$tmp/$1.mvg" "${@:2}"; }
 # No dates or other text chunks in a PNG, so reruns give the same bytes.
 png_opts=(-alpha off -strip -depth 8 -define png:exclude-chunks=date,time,text,zTXt,tEXt,iTXt)
+png8_opts=(-define png:exclude-chunks=date,time,text,zTXt,tEXt,iTXt)
 
 # --- built-in pictures ------------------------------------------------------
-python3 -B "$here/pictures/icon.py" "$assets/icon.ico" "$tmp/small.ppm"
+# PNG and JPEG only: PNG is built into the toolkit, and the JPEG decoder is
+# loaded for the players' pictures anyway, so the built-in ones load nothing more.
+python3 -B "$here/pictures/icon.py" --png 32 "$assets/icon.png"
+python3 -B "$here/pictures/icon.py" --small "$tmp/small.ppm"
 # Baseline, not progressive: the same pixels, decoded in half the time.
 render intro -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
   -quality 88 -interlace None "$assets/intro.jpg"
+# Reduced to 256 colours through GIF, then kept as a palette PNG: the same
+# pixels as the badge has always had.
 render odkaz "$tmp/small.ppm" -geometry +3+3 -composite -alpha off -strip \
   -dither None -colors 256 "$tmp/link.gif"
-# The program wants a full 256-entry colour table; ImageMagick writes the
-# smallest power of two that holds the colours used.
-python3 -B "$here/pictures/gif256.py" "$tmp/link.gif" "$assets/link.gif"
+"$IM" "$tmp/link.gif" -strip "${png8_opts[@]}" "PNG8:$assets/link.png"
 
 python3 -B "$here/pictures/icon.py" --png 64 "$assets/icon@2x.png"
 render intro@2x -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
@@ -47,7 +51,7 @@ render intro@2x -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
 python3 -B "$here/pictures/icon.py" --png 50 "$tmp/small@2x.png"
 render odkaz@2x "$tmp/small@2x.png" -geometry +6+6 -composite -alpha off -strip \
   -dither None -colors 256 "$tmp/link@2x.gif"
-python3 -B "$here/pictures/gif256.py" "$tmp/link@2x.gif" "$assets/link@2x.gif"
+"$IM" "$tmp/link@2x.gif" -strip "${png8_opts[@]}" "PNG8:$assets/link@2x.png"
 
 # --- demo pictures ----------------------------------------------------------
 pics=$demo/obrazky

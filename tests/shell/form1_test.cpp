@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "builtin.h"
 #include "form1.h"
 #include "game.h"
 #include "support.h"
@@ -186,6 +187,19 @@ TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
     const QPoint corner = child(s.w, "logo")->geometry().bottomRight();
     for (const QPoint at : {QPoint(corner.x(), 200), QPoint(200, corner.y()), corner})
         EXPECT_EQ(QColor(shot.pixel(at)), QColor(255, 0, 0)) << at.x() << ", " << at.y();
+}
+
+// The built-in pictures decode at their sizes, and the window icon keeps its
+// rounded corners: the corner pixels mostly see-through, the emblem opaque.
+TEST(StartUp, BuiltInPicturesDecodeWithTheIconsCornersSeeThrough) {
+    const builtin::Pictures& p = builtin::pictures();
+    EXPECT_EQ(p.icon.size(), QSize(32, 32));
+    EXPECT_EQ(p.intro.size(), QSize(480, 480));
+    EXPECT_EQ(p.link.size(), QSize(88, 31));
+    ASSERT_TRUE(p.icon.hasAlphaChannel());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+        EXPECT_LT(qAlpha(p.icon.pixel(corner)), 128) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(p.icon.pixel(16, 16)), 255);
 }
 
 TEST(StartUp, Timer2TurnsTheShuffleButtonWhiteOnce) {

@@ -2,11 +2,10 @@
 peak, green hills) with the bottom-right tile missing.
 
 Usage:
-  icon.py OUT.ico [SMALL.ppm]   the built-in window icon: one 32 x 32 image at
-                                24 bits per pixel; SMALL.ppm receives the emblem
-                                at 25 x 25 pixels (for the link badge)
+  icon.py --small OUT.ppm       the emblem at 25 x 25 pixels, for the link badge
   icon.py --png SIZE OUT.png    the emblem at SIZE x SIZE (16 and up), RGBA, with
-                                rounded transparent corners
+                                rounded transparent corners; the built-in window
+                                icon is the 32-pixel one
   icon.py --svg OUT.svg         the emblem as a scalable drawing, laid out as
                                 the 256-pixel PNG
 
@@ -19,7 +18,6 @@ import struct
 import sys
 import zlib
 
-SIZE = 32                    # the built-in icon
 SMALL = 25                   # the link badge's emblem
 FRAME = (0x1b, 0x24, 0x50)   # border and the gaps between tiles
 HOLE = (0x0b, 0x10, 0x2c)    # the empty slot
@@ -104,31 +102,12 @@ def pixel(x, y, size):
     return tuple(int(round(max(0, min(255, a)))) for a in acc)
 
 
-# --- the built-in icon and the link badge's emblem ------------------------------
+# --- the link badge's emblem ------------------------------------------------------
 
-def transparent(x, y, size=SIZE):
+def transparent(x, y, size):
     """The four corner pixels and their neighbours round the square off."""
     dx, dy = min(x, size - 1 - x), min(y, size - 1 - y)
     return dx + dy < 2
-
-
-def ico_bytes():
-    rows = [[(0, 0, 0) if transparent(x, y) else pixel(x, y, SIZE) for x in range(SIZE)] for y in range(SIZE)]
-    xor = bytearray()
-    for y in reversed(range(SIZE)):          # a DIB is stored bottom row first
-        for r, g, b in rows[y]:
-            xor += bytes((b, g, r))          # and in blue, green, red order
-    mask = bytearray()
-    for y in reversed(range(SIZE)):
-        bits = 0
-        for x in range(SIZE):
-            bits = (bits << 1) | (1 if transparent(x, y) else 0)
-        mask += struct.pack('>I', bits)      # 32 pixels: one 4-byte row, most significant bit first
-    header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = header + xor + mask
-    icondir = struct.pack('<HHH', 0, 1, 1)
-    entry = struct.pack('<BBBBHHII', SIZE, SIZE, 0, 0, 1, 24, len(image), 6 + 16)
-    return icondir + entry + image
 
 
 def small_ppm():
@@ -241,12 +220,9 @@ def main(argv):
     elif len(argv) == 3 and argv[1] == '--svg':
         with open(argv[2], 'w', encoding='utf-8') as f:
             f.write(svg_text())
-    elif len(argv) in (2, 3) and not argv[1].startswith('--'):
-        with open(argv[1], 'wb') as f:
-            f.write(ico_bytes())
-        if len(argv) > 2:
-            with open(argv[2], 'wb') as f:
-                f.write(small_ppm())
+    elif len(argv) == 3 and argv[1] == '--small':
+        with open(argv[2], 'wb') as f:
+            f.write(small_ppm())
     else:
         sys.exit(__doc__)
 
