@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTime>
 #include <bit>
+#include <future>
 #include <random>
 
 #include "builtin.h"
@@ -79,6 +80,32 @@ void show_centred(QWidget* w) {
     const QSize before = w->frameGeometry().size();
     w->show();
     if (w->frameGeometry().size() != before) centre(w);
+}
+
+// What read_ahead() read: the start-up files, and the thumbnail of the
+// list's first picture when the settings read fully and the list has one.
+struct ReadAhead {
+    pictures::StartupFiles files;
+    QString path;  // the picture read, empty when none was
+    qreal dpr = 1.0;
+    pictures::PictureLoad thumbnail{pictures::Loaded::failed, {}};
+};
+
+std::future<ReadAhead>& read_ahead_pending() {
+    static std::future<ReadAhead> f;
+    return f;
+}
+
+ReadAhead read_files(qreal dpr) {
+    ReadAhead r;
+    r.files = pictures::read_startup_files();
+    r.dpr = dpr;
+    if (r.files.settings.message != pictures::SettingsMessage::none || r.files.list.current() < 0) return r;
+    const std::optional<QString> path = r.files.list.current_path();
+    if (!path) return r;
+    r.path = *path;
+    r.thumbnail = pictures::load_picture(r.path, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+    return r;
 }
 
 }  // namespace
@@ -230,6 +257,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
+void Form1::read_ahead() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    read_ahead_pending() = std::async(std::launch::async, read_files, screen ? screen->devicePixelRatio() : 1.0);
+}
+
 void Form1::Form_Load() {
     for (int k = 1; k <= board::kTiles; ++k) poleobr[k]->resize(kBoardPixels, kBoardPixels);
     nastaveni();
@@ -281,7 +313,9 @@ void Form1::changeEvent(QEvent* e) {
 // Applies each item of the settings to all its controls, in the settings'
 // order; items after a failure keep the controls as they were created.
 void Form1::nastaveni() {
-    pictures::StartupFiles files = pictures::read_startup_files();
+    std::optional<ReadAhead> ahead;
+    if (read_ahead_pending().valid()) ahead = read_ahead_pending().get();
+    pictures::StartupFiles files = ahead ? std::move(ahead->files) : pictures::read_startup_files();
     const pictures::Settings& s = files.settings.values;
     if (s.list_path) panel_.soubor_seznamu = *s.list_path;
     if (s.window_colour) {
@@ -311,17 +345,24 @@ void Form1::nastaveni() {
         return;
     }
     panel_.seznam_obrazku = std::move(files.list);
-    if (panel_.seznam_obrazku.current() >= 0) nacteni_obrazku();
+    if (panel_.seznam_obrazku.current() < 0) return;
+    // The thumbnail read ahead serves if it is of this picture at this window's ratio.
+    if (ahead && ahead->dpr == devicePixelRatioF() && ahead->path == panel_.seznam_obrazku.current_path())
+        nacteni_obrazku(std::move(ahead->thumbnail));
+    else
+        nacteni_obrazku();
 }
 
-// A picture that cannot be read leaves the thumbnail as it was.
-void Form1::nacteni_obrazku() {
+// A picture that cannot be read leaves the thumbnail as it was. The picture
+// may come ready, read already at the thumbnail's size.
+void Form1::nacteni_obrazku(std::optional<pictures::PictureLoad> ready) {
     const std::optional<QString> path = panel_.seznam_obrazku.current_path();
     panel_.pouzivany_obrazek = path.value_or(QString());
     if (!path) return;  // too long to name any file: a picture that cannot be read
     const qreal dpr = devicePixelRatioF();
-    pictures::PictureLoad r = pictures::load_picture(
-        panel_.pouzivany_obrazek, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+    const pictures::PictureLoad r = ready ? std::move(*ready)
+                                          : pictures::load_picture(panel_.pouzivany_obrazek,
+                                                                   QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
     if (r.status != pictures::Loaded::failed) panel_.Image1 = r.image;
 }
 

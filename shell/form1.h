@@ -12,11 +12,13 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "board.h"
 #include "form2.h"
 #include "frmabout.h"
 #include "game_host.h"
+#include "loader.h"
 #include "picture_list.h"
 #include "shuffle_runner.h"
 
@@ -47,6 +49,11 @@ public:
 
     Form1();
     ~Form1() override;
+
+    // Starts reading the settings, the list and the list's first picture at
+    // the thumbnail's size on a thread of its own, while the window is made.
+    // Form_Load then takes what was read; nothing is shown from the thread.
+    static void read_ahead();
 
     // Start-up: prepares the tile images, reads the settings and the list.
     // Messages come before the window is shown.
@@ -98,7 +105,7 @@ private:
     void announce(const QString& text);
     void nastaveni();
     void uvodniobrazek();
-    void nacteni_obrazku();
+    void nacteni_obrazku(std::optional<pictures::PictureLoad> ready = std::nullopt);
     void zamichej();
     void slozeni_obrazku();
     void render();

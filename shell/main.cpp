@@ -45,7 +45,10 @@ int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
-    builtin::preload(shell::read_font_list);  // beside the making of the window: pictures, and fonts beside them
+    // Beside the making of the window, each on a thread of its own: the
+    // settings, list and thumbnail; the built-in pictures; the font list.
+    Form1::read_ahead();
+    builtin::preload(shell::read_font_list);
     shell::setup_application(app);
     Form1 window;
     window.Form_Load();

@@ -108,6 +108,52 @@ TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     EXPECT_EQ(w.panel().seznam_obrazku.current(), -1);
 }
 
+// What a start leaves: its messages, the settings it applied, the list and
+// the thumbnail.
+struct Start {
+    QStringList messages;
+    QColor window;
+    QString factor, picture;
+    size_t entries;
+    std::ptrdiff_t current;
+    QImage thumbnail;
+    friend bool operator==(const Start&, const Start&) = default;
+};
+
+Start start(bool ahead) {
+    if (ahead) Form1::read_ahead();
+    Form1 w;
+    support::MessageRecorder rec(&w);
+    w.Form_Load();
+    const Form1::StatePanel& p = w.panel();
+    return {rec.texts, background(child(w, "client")), p.pocetmichani, p.pouzivany_obrazek,
+            p.seznam_obrazku.size(), p.seznam_obrazku.current(), p.Image1};
+}
+
+// Read ahead on another thread, the start is the one read in place: the same
+// messages, settings, list and thumbnail, whatever the folder holds.
+TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
+    const struct {
+        const char* name;
+        QByteArray settings;  // empty: no settings file
+    } cases[] = {
+        {"a full folder", "255\r\n65280\r\n0\r\n1\r\n2\r\n"},
+        {"faulty settings", "255\r\n65280\r\n16711680\r\n7\r\n3\r\n"},
+        {"no settings", ""},
+    };
+    for (const auto& c : cases) {
+        support::GameFolder folder;
+        folder.picture("a.png", {0xff0000, 0x00ff00, 0x0000ff, 0xffff00});
+        folder.list({"a.png"});
+        if (!c.settings.isEmpty()) folder.settings(c.settings);
+        const Start in_place = start(false);
+        const Start ahead = start(true);
+        EXPECT_TRUE(ahead == in_place) << c.name;
+        EXPECT_EQ(ahead.messages, in_place.messages) << c.name;
+        EXPECT_EQ(ahead.thumbnail.isNull(), std::string(c.name) != "a full folder") << c.name;
+    }
+}
+
 TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     Game g("255\r\n65280\r\n16711680\r\n7\r\n3\r\n");  // line style 7 is refused
     Form1 w;
