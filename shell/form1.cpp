@@ -29,15 +29,6 @@ constexpr QRgb kGrey = 0xC0C0C0;
 constexpr int kBoardPixels = 480;      // the picture area, 7200 twips
 constexpr int kThumbnailPixels = 97;   // the state panel's thumbnail, 1455 twips
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    return l;
-}
-
 QWidget* frame(QWidget* parent, const char* name, QRect r) {
     auto* f = new QWidget(parent);
     f->setObjectName(name);
@@ -168,12 +159,11 @@ void Form1::setup_column() {
     ui::place(Image2, 0, 0, 7200, 7200);
     Image2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Label6 = label(client, "Label6", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
-    pocet_tahu = label(client, "pocet_tahu", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
-    Label8 = label(client, "Label8", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
-    Label7 = label(client, "Label7",
-                   QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
-                   ui::rect(7560, 6720, 1455, 1095));
+    Label6 = ui::text_label(client, "Label6", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
+    pocet_tahu = ui::text_label(client, "pocet_tahu", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
+    Label8 = ui::text_label(client, "Label8", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
+    Label7 = ui::text_label(client, "Label7", QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
+                            ui::rect(7560, 6720, 1455, 1095));
     pocet_tahu->setAccessibleName(QStringLiteral("Počet tahů: 0"));
     Label6->hide();
     pocet_tahu->hide();
@@ -360,9 +350,9 @@ void Form1::nacteni_obrazku(std::optional<pictures::PictureLoad> ready) {
     panel_.pouzivany_obrazek = path.value_or(QString());
     if (!path) return;  // too long to name any file: a picture that cannot be read
     const qreal dpr = devicePixelRatioF();
-    const pictures::PictureLoad r = ready ? std::move(*ready)
-                                          : pictures::load_picture(panel_.pouzivany_obrazek,
-                                                                   QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+    const QSize size = QSize(kThumbnailPixels, kThumbnailPixels) * dpr;
+    const pictures::PictureLoad r =
+        ready ? std::move(*ready) : pictures::load_picture(panel_.pouzivany_obrazek, size, dpr);
     if (r.status != pictures::Loaded::failed) panel_.Image1 = r.image;
 }
 
@@ -375,7 +365,11 @@ void Form1::Dalsi_Click() {
     if (panel_.seznam_obrazku.current() < last && panel_.seznam_obrazku.next()) nacteni_obrazku();
 }
 
-void Form1::Command1_Click() { zamichej(); }
+// Only a shown button shuffles: an accessible press clicks a hidden button
+// too, and would shuffle a game under way.
+void Form1::Command1_Click() {
+    if (b_.button_shown) zamichej();
+}
 
 void Form1::zamichej() {
     Command1->hide();

@@ -10,24 +10,6 @@
 #include "twips.h"
 #include "views.h"
 
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-}  // namespace
-
 frmAbout::frmAbout(GameHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setObjectName("frmAbout");
@@ -44,19 +26,21 @@ frmAbout::frmAbout(GameHost& host)
     picIcon->setPixmap(QPixmap::fromImage(builtin::pictures().icon));
     ui::place(picIcon, 120, 120, 540, 540);
 
-    auto* lblTitle = label(this, "lblTitle", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
+    auto* lblTitle = ui::text_label(this, "lblTitle", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
     ui::set_text_colour(lblTitle, ui::colour(0x00000000));
-    auto* lblVersion = label(this, "lblVersion", QStringLiteral("Verze " VAVEDODOV_VERSION), ui::rect(840, 360, 2565, 225));
+    auto* lblVersion =
+        ui::text_label(this, "lblVersion", QStringLiteral("Verze " VAVEDODOV_VERSION), ui::rect(840, 360, 2565, 225));
     ui::set_text_colour(lblVersion, ui::colour(0x00404040));
-    Label1 = label(this, "Label1", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
-    auto* Label5 = label(this, "Label5", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
+    Label1 = ui::text_label(this, "Label1", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
+    auto* Label5 = ui::text_label(this, "Label5", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
     ui::set_text_colour(Label5, ui::colour(0x00000000));
-    label(this, "Label6", QStringLiteral("Foto použito se svolením kapely."), ui::rect(120, 1560, 2535, 375));
-    Label2 = label(this, "Label2", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
-                   ui::rect(120, 1920, 2535, 495));
-    Label3 = label(this, "Label3", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
-    Label4 = label(this, "Label4", QStringLiteral("E-mail: hra@vavedodov.example"),
-                   ui::rect(120, 2760, 2535, 255));
+    ui::text_label(this, "Label6", QStringLiteral("Foto použito se svolením kapely."),
+                   ui::rect(120, 1560, 2535, 375));
+    Label2 = ui::text_label(this, "Label2", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
+                            ui::rect(120, 1920, 2535, 495));
+    Label3 = ui::text_label(this, "Label3", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
+    Label4 = ui::text_label(this, "Label4", QStringLiteral("E-mail: hra@vavedodov.example"),
+                            ui::rect(120, 2760, 2535, 255));
     Line1 = new ui::Line(this, 0, 3120, 5564, 3120, ui::colour(0x00808080));
     Line1->setObjectName("Line1");
 

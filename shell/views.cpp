@@ -140,4 +140,18 @@ void Shape::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
+QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
 }  // namespace ui

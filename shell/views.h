@@ -1,9 +1,10 @@
-// Small drawing controls shared by the windows: a picture view, a line and a
-// rectangle outline.
+// Small drawing controls shared by the windows: a picture view, a line, a
+// rectangle outline, and the windows' text labels.
 #pragma once
 
 #include <QAccessible>
 #include <QColor>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 
@@ -109,5 +110,9 @@ protected:
 private:
     QColor border_;
 };
+
+// A text label as the windows lay them out: text from the top left corner,
+// wrapped at the label's width, in bold when asked.
+QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false);
 
 }  // namespace ui

@@ -90,6 +90,24 @@ TEST_F(Access, APressMovesATileExactlyAsAClickDoes) {
     EXPECT_EQ(s.messages.texts, QStringList{QStringLiteral("Obrázek je kompletní!")});
 }
 
+// Hidden once the shuffle has run, the shuffle button does nothing, even
+// pressed through its accessible action, which clicks a button hidden or not.
+TEST_F(Access, AHiddenShuffleButtonIgnoresItsPressAction) {
+    do {
+        s.new_game();
+        s.w.Command1_Click();
+    } while (board::solved(s.w.game()));
+    const int k = board::tile_sliding(s.w.game(), board::Slide::left);
+    do_press(tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right)));
+    const board::Board played = s.w.game();
+    ASSERT_EQ(played.moves, 1u);
+    ASSERT_FALSE(static_cast<QWidget*>(named("Command1"))->isVisible());
+    do_press(named("Command1"));
+    QTest::qWait(400);  // a button's press clicks it a moment later
+    EXPECT_EQ(s.w.game().moves, 1u);
+    EXPECT_EQ(s.w.game().slot, played.slot);
+}
+
 TEST_F(Access, TheLinkOpensOnItsPressAction) {
     std::vector<QUrl> opened;
     s.w.set_url_opener([&](const QUrl& u) {

@@ -29,8 +29,11 @@ TEST(Scale, OnlyTheHoleShowsTheTileColour) {
     QWidget* client = s.w.findChild<QWidget*>("client");
     s.new_game();
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "ready, at " << dpr;
-    do s.w.Command1_Click();
-    while (board::solved(s.w.game()));
+    while (true) {
+        s.w.Command1_Click();
+        if (!board::solved(s.w.game())) break;
+        s.new_game();  // the shuffle led home; the button shows again only in a new game
+    }
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "shuffled, at " << dpr;
     const int k = board::tile_sliding(s.w.game(), board::Slide::left);
     s.click_tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right));
