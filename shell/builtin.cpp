@@ -39,21 +39,12 @@ std::future<Pictures>& pending() {
     return f;
 }
 
-std::future<void>& beside_work() {
-    static std::future<void> f;
-    return f;
-}
-
 }  // namespace
 
-void preload(std::function<void()> beside) {
-    pending() = std::async(std::launch::async, decode, dense_screen());
-    if (beside) beside_work() = std::async(std::launch::async, std::move(beside));
-}
+void preload() { pending() = std::async(std::launch::async, decode, dense_screen()); }
 
 const Pictures& pictures() {
     static const Pictures p = pending().valid() ? pending().get() : decode(dense_screen());
-    if (beside_work().valid()) beside_work().wait();
     return p;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QImage>
-#include <functional>
 
 namespace builtin {
 
@@ -17,11 +16,9 @@ struct Pictures {
 // Starts decoding the pictures on a thread of their own, so that the work
 // overlaps the making of the windows; call it once the application exists.
 // Screens of more than one pixel a point get the pictures drawn at twice the size.
-// Other start-up work, when given, runs at the same time on a thread of its own.
-void preload(std::function<void()> beside = {});
+void preload();
 
-// The decoded pictures: waits for preload() and the work beside it, or decodes
-// the pictures here if preload() was never called.
+// The decoded pictures: waits for preload(), or decodes them here if it was never called.
 const Pictures& pictures();
 
 }  // namespace builtin

@@ -87,6 +87,10 @@ std::future<ReadAhead>& read_ahead_pending() {
     return f;
 }
 
+pictures::PictureLoad load_thumbnail(const QString& path, qreal dpr) {
+    return pictures::load_picture(path, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+}
+
 ReadAhead read_files(qreal dpr) {
     ReadAhead r;
     r.files = pictures::read_startup_files();
@@ -95,7 +99,7 @@ ReadAhead read_files(qreal dpr) {
     const std::optional<QString> path = r.files.list.current_path();
     if (!path) return r;
     r.path = *path;
-    r.thumbnail = pictures::load_picture(r.path, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
+    r.thumbnail = load_thumbnail(r.path, dpr);
     return r;
 }
 
@@ -240,8 +244,8 @@ void Form1::setup_board() {
     setTabOrder(board_area, Image5);
 }
 
-// A hidden button must never act: when the shuffle button hides while it
-// has the focus, the board takes it, before a key could reach the button.
+// When the shuffle button hides while it has the focus, the board takes it,
+// so that the keys that follow play the board.
 bool Form1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Command1 && e->type() == QEvent::Hide && focusWidget() == Command1) board_area->setFocus();
     return QMainWindow::eventFilter(watched, e);
@@ -349,10 +353,7 @@ void Form1::nacteni_obrazku(std::optional<pictures::PictureLoad> ready) {
     const std::optional<QString> path = panel_.seznam_obrazku.current_path();
     panel_.pouzivany_obrazek = path.value_or(QString());
     if (!path) return;  // too long to name any file: a picture that cannot be read
-    const qreal dpr = devicePixelRatioF();
-    const QSize size = QSize(kThumbnailPixels, kThumbnailPixels) * dpr;
-    const pictures::PictureLoad r =
-        ready ? std::move(*ready) : pictures::load_picture(panel_.pouzivany_obrazek, size, dpr);
+    const pictures::PictureLoad r = ready ? std::move(*ready) : load_thumbnail(*path, devicePixelRatioF());
     if (r.status != pictures::Loaded::failed) panel_.Image1 = r.image;
 }
 

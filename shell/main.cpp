@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "app.h"
 #include "builtin.h"
@@ -46,9 +47,11 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
     // Beside the making of the window, each on a thread of its own: the
-    // settings, list and thumbnail; the built-in pictures; the font list.
+    // settings, list and thumbnail; the built-in pictures; the font list,
+    // which the window's first measuring of a text would wait for.
     Form1::read_ahead();
-    builtin::preload(shell::read_font_list);
+    builtin::preload();
+    const std::future<void> fonts = std::async(std::launch::async, shell::read_font_list);
     shell::setup_application(app);
     Form1 window;
     window.Form_Load();

@@ -4,9 +4,10 @@
 
 #include <QAccessible>
 #include <QColor>
-#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+
+class QLabel;
 
 namespace ui {
 

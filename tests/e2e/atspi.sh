@@ -16,7 +16,8 @@ done
 "$PY" -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is not installed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-atspi.XXXXXX")
-xvfb_pid="" game_pid="" DBUS_SESSION_BUS_PID=""
+game_pid="" DBUS_SESSION_BUS_PID=""
+source "$here/../xvfb.sh"
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$DBUS_SESSION_BUS_PID" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
@@ -51,11 +52,7 @@ PY
 printf 'seznam.txt\r\n12632256\r\n8421504\r\n0\r\n1\r\n0.1\r\n' >"$work/game/Vavedodov.ini"
 printf 'a.png\r\nb.png\r\n' >"$work/game/seznam.txt"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"

@@ -26,7 +26,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-e2e.XXXXXX")
 game_dir=$work/game
 shots=$work/shots
 mkdir -p "$game_dir" "$shots"
-xvfb_pid=""
+source "$(dirname "$0")/../xvfb.sh"  # start_xvfb, xvfb_pid
 game_pid=""
 bus_pid=""
 
@@ -90,22 +90,6 @@ make_game() {
 }
 
 listing() { (cd "$game_dir" && find . -printf '%p %s %T@\n' | sort); }
-
-# ---------------------------------------------------------------- the X server
-start_xvfb() {
-  # -displayfd lets the server pick a free display number itself.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-  xdotool getdisplaygeometry >/dev/null || fail "cannot reach Xvfb on $DISPLAY"
-}
 
 # ---------------------------------------------------------------- screen helpers
 # shot NAME: a screenshot of the whole screen, its path in $s.
@@ -247,6 +231,7 @@ mkdir -p "$home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 
 start_xvfb
+xdotool getdisplaygeometry >/dev/null || fail "cannot reach Xvfb on $DISPLAY"
 step "X server on $DISPLAY"
 # A session bus of its own, as a desktop gives every program: without one,
 # libdbus would start a bus itself and leave its address under the home folder.

@@ -54,17 +54,4 @@ files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL
 # entry_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 entry_key() { sed -n "s/^$2=//p" "$1" | head -n1; }
 
-# start_xvfb: a private X server, its display in DISPLAY.
-xvfb_pid=""
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"

@@ -59,38 +59,38 @@ struct NoFocusNews : QObject {
     bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
 };
 
+// A window started with the news of the focus kept from it, the paints of
+// its client area watched.
+struct FocusHeld {
+    Game g;
+    Form1 w;
+    PaintWatch watch;
+    NoFocusNews no_news;
+    explicit FocusHeld(std::chrono::milliseconds focus_wait) {
+        watch.board = child(w, "board_area");
+        child(w, "client")->installEventFilter(&watch);
+        w.installEventFilter(&no_news);
+        w.Form_Load();
+        w.show_centred(focus_wait);
+    }
+};
+
 // The first paint waits for the focus, so that the ring round the board is in
 // it and the window is not painted twice.
 TEST(StartUp, TheFirstPaintWaitsForTheFocus) {
-    Game g;
-    Form1 w;
-    PaintWatch watch;
-    watch.board = child(w, "board_area");
-    child(w, "client")->installEventFilter(&watch);
-    NoFocusNews no_news;
-    w.installEventFilter(&no_news);
-    w.Form_Load();
-    w.show_centred(std::chrono::minutes(1));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(watch.paints, 0);
-    w.removeEventFilter(&no_news);
+    FocusHeld s(std::chrono::minutes(1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+    EXPECT_EQ(s.watch.paints, 0);
+    s.w.removeEventFilter(&s.no_news);
     QEvent news(QEvent::ActivationChange);
-    QApplication::sendEvent(&w, &news);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
-    EXPECT_TRUE(watch.ring_in_first);
+    QApplication::sendEvent(&s.w, &news);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 5000));
+    EXPECT_TRUE(s.watch.ring_in_first);
 }
 
 TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
-    Game g;
-    Form1 w;
-    PaintWatch watch;
-    watch.board = child(w, "board_area");
-    child(w, "client")->installEventFilter(&watch);
-    NoFocusNews no_news;
-    w.installEventFilter(&no_news);
-    w.Form_Load();
-    w.show_centred(std::chrono::milliseconds(100));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
+    FocusHeld s(std::chrono::milliseconds(100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 5000));
 }
 
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
