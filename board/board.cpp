@@ -13,12 +13,12 @@ Phase phase(const Board& b) {
     return Phase::shuffling;  // between start_shuffle and finish_shuffle
 }
 
-void prohodit(Board& b, int cislo, int cislo2) {
+void swap_with_hole(Board& b, int tile, int slot) {
     if (b.counter_shown) ++b.moves;
-    const int target = b.volne_pole;  // the slot the tile moves into
-    b.volne_pole = cislo2;
-    b.slot[cislo] = target;
-    b.slot[b.empty] = cislo2;
+    const int target = b.hole;  // the slot the tile moves into
+    b.hole = slot;
+    b.slot[tile] = target;
+    b.slot[b.empty] = slot;
 }
 
 namespace {
@@ -43,13 +43,13 @@ constexpr std::array<std::uint32_t, kTiles + 1> kBeside = [] {
 // The shuffle calls this millions of times with random tiles, where any branch
 // on the outcome is mispredicted; so the rule is written as arithmetic. It is
 // exactly the guards (button shown, empty tile), the neighbour test, and then
-// prohodit's effect.
+// swap_with_hole's effect.
 bool click(Board& b, int k) {
     assert(k >= 1 && k <= kTiles);
     const int s = b.slot[k];
-    const int f = b.volne_pole;
+    const int f = b.hole;
     const bool moved = !b.button_shown & (k != b.empty) & bool((kBeside[s] >> f) & 1u);
-    if (moved) prohodit(b, k, s);
+    if (moved) swap_with_hole(b, k, s);
     return moved;
 }
 
@@ -61,7 +61,7 @@ int tile_in(const Board& b, int slot) {
 }
 
 int tile_sliding(const Board& b, Slide d) {
-    const int f = b.volne_pole;
+    const int f = b.hole;
     const int c = (f - 1) % 4, r = (f - 1) / 4;
     switch (d) {
     case Slide::left: return c < 3 ? tile_in(b, f + 1) : 0;
@@ -72,9 +72,9 @@ int tile_sliding(const Board& b, Slide d) {
     return 0;
 }
 
-void slozeni_obrazku(Board& b) {
+void lay_out_solved(Board& b) {
     for (int k = 1; k <= kTiles; ++k) b.slot[k] = k;
-    b.volne_pole = 16;
+    b.hole = 16;
 }
 
 void new_game(Board& b) {
@@ -83,7 +83,7 @@ void new_game(Board& b) {
     b.timer_on = false;
     b.counter_shown = false;
     b.moves = 0;
-    slozeni_obrazku(b);
+    lay_out_solved(b);
 }
 
 double parse_factor(std::string_view text) {

@@ -39,22 +39,22 @@ struct Board {
     // slot[k] is the slot where tile k stands (1..16); index 0 is unused.
     // A tile's frame stands at home(slot[k]): the position is never stored apart.
     std::array<int, kTiles + 1> slot{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    int volne_pole = 16;           // the free slot; always slot[empty]
+    int hole = 16;           // the free slot; always slot[empty]
     int empty = kEmptyTile;        // identity of the empty tile
     std::uint64_t moves = 0;       // the move counter, shown as decimal text
 
     // The four flags that make the game phase.
-    bool intro_shown = true;       // the intro frame `logo` covers the board
-    bool button_shown = false;     // the shuffle button `Command1`; tile clicks are ignored while shown
-    bool timer_on = false;         // `Timer1`, the completion check
-    bool counter_shown = false;    // `pocet_tahu`; moves are counted only while shown
+    bool intro_shown = true;       // the intro frame `introFrame` covers the board
+    bool button_shown = false;     // tile clicks are ignored while shown
+    bool timer_on = false;         // `completionCheck`, the completion check
+    bool counter_shown = false;    // `moveCounter`; moves are counted only while shown
 
     Point position(int tile) const { return home(slot[tile]); }
 };
 
 enum class Phase { intro, ready, shuffling, playing, solved };
 // The phase that the flags give. Shuffling shows only while a Shuffle is
-// run in slices: the button is hidden and Timer1 is not on yet.
+// run in slices: the button is hidden and completionCheck is not on yet.
 Phase phase(const Board& b);
 
 // The click rule for tile k (1..16), for a player's click and for each draw of
@@ -73,13 +73,13 @@ enum class Slide { left, right, up, down };
 // from beyond the board, nor from the end of the next row.
 int tile_sliding(const Board& b, Slide d);
 
-// Swaps tile `cislo` (standing in slot `cislo2`) with the empty tile and
+// Swaps tile `tile` (standing in slot `slot`) with the empty tile and
 // counts the move while the counter is shown. Only `click` calls it, and only
 // for a tile beside the free slot.
-void prohodit(Board& b, int cislo, int cislo2);
+void swap_with_hole(Board& b, int tile, int slot);
 
 // Lays the board out solved: every tile home, every slot its identity, free slot 16.
-void slozeni_obrazku(Board& b);
+void lay_out_solved(Board& b);
 
 // The board part of setting up a new game: the phase becomes ready.
 void new_game(Board& b);
@@ -96,7 +96,7 @@ std::uint64_t draw_count(double factor);
 inline int drawn_tile(double r) { return static_cast<int>(r * 16.0) + 1; }
 
 // A shuffle that can be run a slice at a time, so that a huge factor never
-// holds up its caller. The slices make the draws of zamichej in the same
+// holds up its caller. The slices make the draws of shuffle in the same
 // order, so however the draws are cut up, the same source gives the same board.
 struct Shuffle {
     std::uint64_t total = 0;  // draw_count(factor)
@@ -120,7 +120,7 @@ struct Shuffle {
 // through, and counts the draws that factor makes.
 Shuffle start_shuffle(Board& b, double factor);
 
-// The shuffle's last step, once every draw is made: Timer1 on, counter shown
+// The shuffle's last step, once every draw is made: completionCheck on, counter shown
 // at 0. The game is playing.
 void finish_shuffle(Board& b);
 
@@ -128,7 +128,7 @@ void finish_shuffle(Board& b);
 // simulated clicks, each on the tile drawn from next() (a number in [0, 1)),
 // then starts the game. The caller shows and hides the curtain around it.
 template <class Next>
-void zamichej(Board& b, double factor, Next&& next) {
+void shuffle(Board& b, double factor, Next&& next) {
     Shuffle s = start_shuffle(b, factor);
     s.run(b, s.total, next);
     finish_shuffle(b);
@@ -137,7 +137,7 @@ void zamichej(Board& b, double factor, Next&& next) {
 // True when every tile frame stands on its home position (all 32 coordinates).
 bool solved(const Board& b);
 
-// One tick of Timer1. Returns true when the completion must be announced now;
+// One tick of completionCheck. Returns true when the completion must be announced now;
 // the caller shows the message, then calls finish_completion().
 bool completion_due(const Board& b);
 void finish_completion(Board& b);

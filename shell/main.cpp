@@ -6,7 +6,7 @@
 
 #include "app.h"
 #include "builtin.h"
-#include "form1.h"
+#include "main_window.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ int main(int argc, char* argv[]) {
     // Beside the making of the window, each on a thread of its own: the
     // settings, list and thumbnail; the built-in pictures; the font list,
     // which the window's first measuring of a text would wait for.
-    Form1::read_ahead();
+    MainWindow::read_ahead();
     builtin::preload();
     const std::future<void> fonts = std::async(std::launch::async, shell::read_font_list);
     shell::setup_application(app);
-    Form1 window;
-    window.Form_Load();
+    MainWindow window;
+    window.load();
     window.show_centred();
     return app.exec();
 }

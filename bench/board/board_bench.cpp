@@ -45,7 +45,7 @@ void BM_Shuffle(benchmark::State& state) {
         board::Board b;
         board::new_game(b);
         Uniform next;
-        board::zamichej(b, kFactor, next);
+        board::shuffle(b, kFactor, next);
         benchmark::DoNotOptimize(b);
     }
     count_draws(state);

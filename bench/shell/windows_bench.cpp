@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "form1.h"
+#include "main_window.h"
 #include "messages.h"
 #include "png_bytes.h"
 
@@ -50,7 +50,7 @@ private:
 };
 
 // A click on a chooser button, then dwell_ms of events.
-void press(Form1& w, const char* button, int dwell_ms) {
+void press(MainWindow& w, const char* button, int dwell_ms) {
     QTest::mouseClick(w.chooser()->findChild<QPushButton*>(button), Qt::LeftButton);
     QTest::qWait(dwell_ms);
 }
@@ -60,18 +60,18 @@ void press(Form1& w, const char* button, int dwell_ms) {
 double walk(const QString& folder, int entries, int dwell_ms) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
-    auto w = std::make_unique<Form1>();
-    w->Form_Load();
+    auto w = std::make_unique<MainWindow>();
+    w->load();
     w->show_centred();
     QTest::qWait(200);
     double longest = 0;
     {
         Watchdog watchdog;
-        w->newgame_Click();
+        w->open_chooser();
         QTest::qWait(dwell_ms);
-        for (int i = 1; i < entries; ++i) press(*w, "Command3", dwell_ms);
-        for (int i = 1; i < entries; ++i) press(*w, "Command2", dwell_ms);
-        press(*w, "Command1", dwell_ms);
+        for (int i = 1; i < entries; ++i) press(*w, "nextButton", dwell_ms);
+        for (int i = 1; i < entries; ++i) press(*w, "previousButton", dwell_ms);
+        press(*w, "shuffleButton", dwell_ms);
         longest = watchdog.longest_ms();
     }
     w.reset();
@@ -116,19 +116,19 @@ void BM_HugeShuffle(benchmark::State& state) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
-        Form1 w;
-        w.Form_Load();
+        MainWindow w;
+        w.load();
         w.show_centred();
-        w.newgame_Click();
+        w.open_chooser();
         QTest::qWait(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);
         QTest::qWait(200);
         Watchdog watchdog;
-        w.Command1_Click();
+        w.shuffle_clicked();
         QTest::qWait(2000);
-        w.newgame_Click();
+        w.open_chooser();
         QTest::qWait(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);
         QTest::qWait(100);
         state.counters["longest_block_ms"] = watchdog.longest_ms();
     }

@@ -1,4 +1,4 @@
-// The picture list `seznam_obrazku`: one picture path per line of the list
+// The picture list `pictures`: one picture path per line of the list
 // file, and the current entry.
 #pragma once
 

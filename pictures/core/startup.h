@@ -1,4 +1,4 @@
-// The reading half of `nastaveni`: the settings file, then the picture list.
+// The reading half of `apply_settings`: the settings file, then the picture list.
 #pragma once
 
 #include <cstdint>

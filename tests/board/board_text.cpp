@@ -30,7 +30,7 @@ board::Board playing(std::string_view text) {
         return b;
     }
     for (int s = 1; s <= board::kTiles; ++s) b.slot[tiles[s - 1]] = s;
-    b.volne_pole = b.slot[board::kEmptyTile];
+    b.hole = b.slot[board::kEmptyTile];
     return b;
 }
 
@@ -57,7 +57,7 @@ std::string rows(const board::Board& b) {
 
 std::string state(const board::Board& b) {
     std::ostringstream out;
-    out << rows(b) << " | free " << b.volne_pole << " | empty " << b.empty << " | moves " << b.moves
+    out << rows(b) << " | free " << b.hole << " | empty " << b.empty << " | moves " << b.moves
         << " |" << (b.intro_shown ? " intro" : "") << (b.button_shown ? " button" : "")
         << (b.timer_on ? " timer" : "") << (b.counter_shown ? " counter" : "");
     return out.str();
@@ -68,7 +68,7 @@ board::Board hole_at(int f) {
     if (f == board::kEmptyTile) return b;
     b.slot[f] = board::kEmptyTile;
     b.slot[board::kEmptyTile] = f;
-    b.volne_pole = f;
+    b.hole = f;
     return b;
 }
 

@@ -62,7 +62,7 @@ TEST(ClickRule, MovesOnlyATileBesideTheFreeSlot) {
         EXPECT_EQ(b.position(k), board::home(c.free));
         EXPECT_EQ(b.slot[kEmpty], c.from);
         EXPECT_EQ(b.position(kEmpty), board::home(c.from));
-        EXPECT_EQ(b.volne_pole, c.from);
+        EXPECT_EQ(b.hole, c.from);
         EXPECT_EQ(b.moves, 6u);
         for (int j = 1; j < kEmpty; ++j) {
             if (j == k) continue;
@@ -85,7 +85,7 @@ TEST(ClickRule, AgreesWithTheGridForEverySlotPair) {
             EXPECT_EQ(moved, board_text::grid_neighbours(s, f));
             if (moved) {
                 EXPECT_EQ(b.slot[k], f);
-                EXPECT_EQ(b.volne_pole, s);
+                EXPECT_EQ(b.hole, s);
             } else {
                 EXPECT_EQ(state(b), state(before));
             }

@@ -34,11 +34,11 @@ TEST(BoardReset, StartsInIntroWithTheSolvedLayout) {
 }
 
 // The reset lays the tiles out and touches nothing else: counter, its
-// visibility, the button and Timer1 stay as they were.
+// visibility, the button and completionCheck stay as they were.
 TEST(BoardReset, SlozeniObrazkuPutsEveryTileHome) {
     Board b = playing(kScrambled);
     b.moves = 12;
-    board::slozeni_obrazku(b);
+    board::lay_out_solved(b);
     for (int k = 1; k <= 16; ++k) {
         EXPECT_EQ(b.slot[k], k);
         EXPECT_EQ(b.position(k), board::home(k));
@@ -79,7 +79,7 @@ TEST(Completion, SolvedOnlyWhenEveryTileIsHome) {
     for (const auto& c : cases) EXPECT_EQ(board::solved(playing(c.rows)), c.solved) << c.rows;
 }
 
-TEST(Completion, DueOnlyWhileTimer1Runs) {
+TEST(Completion, DueOnlyWhileTheCompletionCheckRuns) {
     const struct {
         const char* rows;
         bool timer_on;
@@ -97,7 +97,7 @@ TEST(Completion, DueOnlyWhileTimer1Runs) {
     }
 }
 
-// After the announcement: Timer1 off, the button back, the count kept, no
+// After the announcement: completionCheck off, the button back, the count kept, no
 // second announcement, and clicks ignored.
 TEST(Completion, FinishStopsPollingAndShowsTheButton) {
     Board b = playing("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15");
@@ -122,7 +122,7 @@ TEST(Phases, FollowTheRoadOfAGame) {
     EXPECT_FALSE(board::click(b, 15));
 
     // A factor of 0 makes no draws: the game starts solved, at 0.
-    board::zamichej(b, 0.0, [] { return 0.0; });
+    board::shuffle(b, 0.0, [] { return 0.0; });
     EXPECT_EQ(board::phase(b), Phase::playing);
     EXPECT_EQ(rows(b), kSolved);
     ASSERT_TRUE(board::completion_due(b));
@@ -130,7 +130,7 @@ TEST(Phases, FollowTheRoadOfAGame) {
     EXPECT_EQ(board::phase(b), Phase::solved);
 
     // Shuffle again: one draw of tile 12 moves it down.
-    board::zamichej(b, 0.005, [] { return board_text::draw_of(12); });
+    board::shuffle(b, 0.005, [] { return board_text::draw_of(12); });
     EXPECT_EQ(board::phase(b), Phase::playing);
     EXPECT_EQ(rows(b), "1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12");
     EXPECT_FALSE(board::completion_due(b));

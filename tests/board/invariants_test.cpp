@@ -33,7 +33,7 @@ testing::AssertionResult holds_invariants(const Board& b) {
     }
     if (positions.size() != board::kTiles)
         return testing::AssertionFailure() << "two tiles share a position: " << state(b);
-    if (b.empty != board::kEmptyTile || b.volne_pole != b.slot[board::kEmptyTile])
+    if (b.empty != board::kEmptyTile || b.hole != b.slot[board::kEmptyTile])
         return testing::AssertionFailure() << "free slot is not the empty tile's: " << state(b);
     return testing::AssertionSuccess();
 }
@@ -46,7 +46,7 @@ Board random_state(board_text::Uniform& rng) {
     std::shuffle(slots.begin(), slots.end(), gen);
     Board b;
     for (int k = 1; k <= board::kTiles; ++k) b.slot[k] = slots[k - 1];
-    b.volne_pole = b.slot[board::kEmptyTile];
+    b.hole = b.slot[board::kEmptyTile];
     b.intro_shown = false;
     b.button_shown = gen() % 4 == 0;
     b.timer_on = !b.button_shown;
@@ -62,7 +62,7 @@ testing::AssertionResult click_is_a_move(const Board& before, const Board& after
     for (int j = 1; j < board::kEmptyTile; ++j)
         if (j != k && after.slot[j] != before.slot[j])
             return testing::AssertionFailure() << "tile " << j << " moved on a click of " << k;
-    const bool changed = after.slot != before.slot || after.volne_pole != before.volne_pole;
+    const bool changed = after.slot != before.slot || after.hole != before.hole;
     if (changed != moved) return testing::AssertionFailure() << "click of " << k << " reported " << moved;
     const std::uint64_t count = before.moves + (moved && before.counter_shown ? 1 : 0);
     if (after.moves != count) return testing::AssertionFailure() << "count " << after.moves << ", want " << count;
@@ -108,7 +108,7 @@ TEST(Invariants, EveryShuffledBoardIsSolvable) {
         board_text::Uniform rng(seed);
         Board b;
         board::new_game(b);
-        board::zamichej(b, 0.5 + static_cast<double>(seed % 20) / 4, rng);
+        board::shuffle(b, 0.5 + static_cast<double>(seed % 20) / 4, rng);
         ASSERT_TRUE(holds_invariants(b)) << "seed " << seed;
         ASSERT_TRUE(solvable(b)) << "seed " << seed << ": " << rows(b);
         unsolved += !board::solved(b);

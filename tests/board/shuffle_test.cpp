@@ -31,7 +31,7 @@ public:
     }
 
     std::vector<std::uint64_t> seen_moves;  // the count before each draw
-    bool all_in_play = true;                // button hidden, Timer1 off at every draw
+    bool all_in_play = true;                // button hidden, completionCheck off at every draw
 
 private:
     const Board& b_;
@@ -72,7 +72,7 @@ TEST(Shuffle, FactorGivesItsNumberOfDraws) {
         Board b;
         board::new_game(b);
         std::uint64_t draws = 0;
-        board::zamichej(b, factor, [&] { return board_text::draw_of(++draws % 16 + 1); });
+        board::shuffle(b, factor, [&] { return board_text::draw_of(++draws % 16 + 1); });
         EXPECT_EQ(draws, c.draws);
     }
 }
@@ -86,10 +86,10 @@ TEST(Shuffle, EveryDrawGoesThroughTheClickRule) {
     Board b;
     board::new_game(b);
     Script source(b, kScript);
-    board::zamichej(b, 1.0, source);
+    board::shuffle(b, 1.0, source);
 
     EXPECT_EQ(rows(b), kScriptEnd);
-    EXPECT_EQ(b.volne_pole, 8);
+    EXPECT_EQ(b.hole, 8);
     EXPECT_EQ(source.seen_moves.size(), 200u);
     EXPECT_TRUE(source.all_in_play);
     EXPECT_EQ(board_text::state(b), std::string(kScriptEnd) + " | free 8 | empty 16 | moves 0 | timer counter");
@@ -106,12 +106,12 @@ TEST(Shuffle, CountsTheLoopOnlyAfterASolvedGame) {
         Board b;
         board::new_game(b);
         if (from_solved) {
-            board::zamichej(b, 0.0, [] { return 0.0; });
+            board::shuffle(b, 0.0, [] { return 0.0; });
             b.moves = 42;
             board::finish_completion(b);
         }
         Script source(b, kScript);
-        board::zamichej(b, 1.0, source);
+        board::shuffle(b, 1.0, source);
 
         const std::uint64_t* want = from_solved ? after_solved : after_new_game;
         ASSERT_EQ(source.seen_moves.size(), 200u);
@@ -130,7 +130,7 @@ TEST(Shuffle, SlicesGiveTheBoardOfOneGo) {
     Board whole;
     board::new_game(whole);
     board_text::Uniform one_go(2024);
-    board::zamichej(whole, factor, one_go);
+    board::shuffle(whole, factor, one_go);
 
     const std::uint64_t slices[] = {1, 7, 200, 4096, 7499, 7500, 1u << 20};
     for (std::uint64_t slice : slices) {

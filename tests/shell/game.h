@@ -6,8 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "form1.h"
-#include "form2.h"
+#include "main_window.h"
+#include "picture_chooser.h"
 #include "support.h"
 #include "views.h"
 
@@ -27,28 +27,28 @@ struct Game {
 
 // Starts the window in the current folder and shows it.
 struct Started {
-    Form1 w;
+    MainWindow w;
     MessageRecorder messages{&w};
     Started() {
-        w.Form_Load();
+        w.load();
         w.show_centred();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
     // The chooser's Ok on the current entry.
     void new_game() {
-        w.newgame_Click();
+        w.open_chooser();
         ASSERT_NE(w.chooser(), nullptr);
         // The picture decodes beside the window; a busy machine may take longer than the chooser waits.
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
     }
     void click_tile(int k) {
-        auto* img = w.findChild<ui::ImageView*>(QStringLiteral("pole%1obr").arg(k));
+        auto* img = w.findChild<ui::ImageView*>(QStringLiteral("tileImage%1").arg(k));
         ASSERT_NE(img, nullptr);
         QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
     }
-    QString counter() const { return w.findChild<QLabel*>("pocet_tahu")->text(); }
+    QString counter() const { return w.findChild<QLabel*>("moveCounter")->text(); }
 };
 
 }  // namespace support

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "form1.h"
+#include "main_window.h"
 #include "support.h"
 
 namespace {
@@ -60,15 +60,15 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     support::GameFolder folder;
     folder.picture("red.png", {0xff0000});
     GetParam().make(folder);
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder messages(&w);
-    w.Form_Load();
+    w.load();
     w.show_centred();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(messages.texts, GetParam().messages);
-    EXPECT_EQ(w.panel().seznam_obrazku.size(), GetParam().entries);
-    EXPECT_TRUE(w.panel().Image1.isNull());  // no thumbnail: it could not be read
-    EXPECT_LT(w.panel().pouzivany_obrazek.size(), 100);  // the long entry never became text
+    EXPECT_EQ(w.files().pictures.size(), GetParam().entries);
+    EXPECT_TRUE(w.files().thumbnail.isNull());  // no thumbnail: it could not be read
+    EXPECT_LT(w.files().picture_path.size(), 100);  // the long entry never became text
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
@@ -81,14 +81,14 @@ TEST(HostileList, AStepOntoAnEntryTooLongKeepsTheThumbnail) {
     folder.picture("red.png", {0xff0000});
     folder.list({"red.png", kLongEntry});
     good_settings(folder);
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder messages(&w);
-    w.Form_Load();
-    const QImage thumbnail = w.panel().Image1;
+    w.load();
+    const QImage thumbnail = w.files().thumbnail;
     ASSERT_FALSE(thumbnail.isNull());
-    w.Dalsi_Click();
-    EXPECT_EQ(w.panel().seznam_obrazku.current(), 1);
-    EXPECT_EQ(w.panel().Image1.cacheKey(), thumbnail.cacheKey());
+    w.next_picture();
+    EXPECT_EQ(w.files().pictures.current(), 1);
+    EXPECT_EQ(w.files().thumbnail.cacheKey(), thumbnail.cacheKey());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
@@ -102,14 +102,14 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     link_to(folder, "zero.png", "/dev/zero");
     folder.list({"red.png", "fifo.png", "zero.png", kLongEntry, "folder.png", "green.png"});
     good_settings(folder);
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder messages(&w);
-    w.Form_Load();
-    w.newgame_Click();
-    Form2* chooser = w.chooser();
+    w.load();
+    w.open_chooser();
+    PictureChooser* chooser = w.chooser();
     ASSERT_NE(chooser, nullptr);
     const auto press_next = [&] {
-        QTest::mouseClick(chooser->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+        QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
         return QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000);
     };
     const auto red = [&] { return !chooser->preview().isNull() && chooser->preview().pixel(4, 4) == qRgb(255, 0, 0); };
@@ -117,7 +117,7 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     ASSERT_TRUE(red());
     for (std::ptrdiff_t entry = 1; entry <= 4; ++entry) {
         ASSERT_TRUE(press_next());
-        EXPECT_EQ(w.panel().seznam_obrazku.current(), entry);
+        EXPECT_EQ(w.files().pictures.current(), entry);
         EXPECT_TRUE(red()) << "entry " << entry;
     }
     ASSERT_TRUE(press_next());

@@ -32,27 +32,27 @@ struct Keyboard : ::testing::Test {
     // the chooser has gone, and a busy machine may take a while.
     void new_game() {
         s.new_game();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == named("Command1"); }, 10000)) << "focus on the shuffle button";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == named("shuffleButton"); }, 10000)) << "focus on the shuffle button";
     }
 };
 
 // The arrow that slides tile k into the hole: the direction it moves in.
 Qt::Key arrow_for(const board::Board& b, int k) {
-    const int hole = b.volne_pole, at = b.slot[k];
+    const int hole = b.hole, at = b.slot[k];
     return at == hole + 1 ? Qt::Key_Left : at == hole - 1 ? Qt::Key_Right : at == hole + 4 ? Qt::Key_Up : Qt::Key_Down;
 }
 
 TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
     new_game();  // after Ok the shuffle is the next step: the focus is on its button
     press(Qt::Key_Space);
-    ASSERT_FALSE(named("Command1")->isVisible());
+    ASSERT_FALSE(named("shuffleButton")->isVisible());
     press(board::tile_sliding(s.w.game(), board::Slide::down) ? Qt::Key_Down : Qt::Key_Up);
     const board::Board played = s.w.game();
     ASSERT_EQ(played.moves, 1u);
     for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) press(key);
     EXPECT_EQ(s.w.game().slot, played.slot);
     EXPECT_EQ(s.counter(), "1");
-    EXPECT_EQ(focus(), named("board_area"));
+    EXPECT_EQ(focus(), named("boardArea"));
 }
 
 TEST_F(Keyboard, ArrowsPlayAWholeGame) {
@@ -67,37 +67,37 @@ TEST_F(Keyboard, ArrowsPlayAWholeGame) {
     for (int k : clicks) {
         const board::Board before = s.w.game();
         press(arrow_for(before, k));
-        ASSERT_EQ(s.w.game().slot[k], before.volne_pole) << "tile " << k;
+        ASSERT_EQ(s.w.game().slot[k], before.hole) << "tile " << k;
     }
     EXPECT_TRUE(board::solved(s.w.game()));
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
-    s.w.Timer1_Timer();
+    s.w.check_completion();
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
     // Solved: the shuffle button is back and arrows, like clicks, do nothing.
     const board::Board after = s.w.game();
-    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("board_area"), Qt::Key(key));
+    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("boardArea"), Qt::Key(key));
     EXPECT_EQ(s.w.game().slot, after.slot);
 }
 
 TEST_F(Keyboard, ArrowsDoNothingWhereAClickDoesNothing) {
-    ASSERT_EQ(focus(), named("board_area"));
+    ASSERT_EQ(focus(), named("boardArea"));
     const board::Board intro = s.w.game();
     for (int key : {Qt::Key_Right, Qt::Key_Down}) press(key);  // the intro picture covers the board
     EXPECT_EQ(s.w.game().slot, intro.slot);
     new_game();  // ready: the shuffle button is shown
-    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("board_area"), Qt::Key(key));
+    for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("boardArea"), Qt::Key(key));
     EXPECT_EQ(s.w.game().slot, intro.slot);
-    EXPECT_EQ(s.w.game().volne_pole, 16);
+    EXPECT_EQ(s.w.game().hole, 16);
 }
 
 TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
-    auto* hra = s.w.findChild<QMenu*>("hra");
-    ASSERT_NE(hra, nullptr);
+    auto* gameMenu = s.w.findChild<QMenu*>("gameMenu");
+    ASSERT_NE(gameMenu, nullptr);
     QStringList shown;
-    for (QAction* a : hra->actions()) shown << a->text().remove(QLatin1Char('&'));
+    for (QAction* a : gameMenu->actions()) shown << a->text().remove(QLatin1Char('&'));
     EXPECT_EQ(shown, (QStringList{"Nová hra", "O programu", "Konec"}));
     press(Qt::Key_H, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hra->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gameMenu->isVisible(); }, 2000));
     press(Qt::Key_N);  // the item's access key
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.chooser() != nullptr; }, 2000));
     s.w.chooser()->close();
@@ -111,16 +111,16 @@ TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
 }
 
 TEST_F(Keyboard, FocusComesBackToTheMainWindowWhenADialogCloses) {
-    s.w.oprogramu_Click();
+    s.w.open_about_box();
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.about()));
     press(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    EXPECT_EQ(focus(), named("board_area"));
-    s.w.newgame_Click();
+    EXPECT_EQ(focus(), named("boardArea"));
+    s.w.open_chooser();
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.chooser()));
     press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    EXPECT_EQ(focus(), named("Command1"));
+    EXPECT_EQ(focus(), named("shuffleButton"));
 }
 
 // The chooser's keys, on a list of red, a missing file, green and blue.
@@ -134,10 +134,10 @@ struct ChooserKeys : ::testing::Test {
         folder.list({"red.png", "missing.png", "green.png", "blue.png"});
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
         s = std::make_unique<Started>();
-        s->w.newgame_Click();
+        s->w.open_chooser();
         ASSERT_TRUE(QTest::qWaitForWindowActive(s->w.chooser()));
     }
-    std::ptrdiff_t current() const { return s->w.panel().seznam_obrazku.current(); }
+    std::ptrdiff_t current() const { return s->w.files().pictures.current(); }
     QColor preview() const {
         // The picture decodes beside the window; a busy machine may take longer than a step waits.
         EXPECT_TRUE(QTest::qWaitFor([&] { return s->w.chooser()->previews().settled(); }, 10000));
@@ -159,13 +159,13 @@ TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s->w.chooser(), nullptr);
     EXPECT_FALSE(s->w.game().intro_shown);
-    const QImage game = s->w.findChild<ui::ImageView*>("pole1obr")->picture().toImage();
+    const QImage game = s->w.findChild<ui::ImageView*>("tileImage1")->picture().toImage();
     EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
 }
 
 TEST_F(ChooserKeys, EscThenCtrlNAtOnceOpensTheChooserAgain) {
     press(Qt::Key_Escape);
-    s->w.newgame_Click();  // Ctrl+N handled before the closed chooser is discarded
+    s->w.open_chooser();  // Ctrl+N handled before the closed chooser is discarded
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(s->w.chooser(), nullptr);
     EXPECT_TRUE(s->w.chooser()->isVisible());

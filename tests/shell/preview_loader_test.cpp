@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "form1.h"
+#include "main_window.h"
 #include "png_bytes.h"
 #include "support.h"
 #include "views.h"
@@ -25,7 +25,7 @@ QRgb colour_of(const QImage& image) { return image.isNull() ? 0 : image.pixel(im
 
 struct Previews : ::testing::Test {
     support::GameFolder folder;
-    std::unique_ptr<Form1> w;
+    std::unique_ptr<MainWindow> w;
     std::unique_ptr<support::MessageRecorder> messages;
 
     void start(const QStringList& entries) {
@@ -35,25 +35,25 @@ struct Previews : ::testing::Test {
         folder.write("huge.png", huge_png());
         folder.list(entries);
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
-        w = std::make_unique<Form1>();
+        w = std::make_unique<MainWindow>();
         messages = std::make_unique<support::MessageRecorder>(w.get());
-        w->Form_Load();
+        w->load();
         w->show_centred();
-        w->newgame_Click();
+        w->open_chooser();
         ASSERT_NE(chooser(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
     }
-    Form2* chooser() const { return w->chooser(); }
+    PictureChooser* chooser() const { return w->chooser(); }
     bool settled() const { return chooser()->previews().settled(); }
     // A click that returns as soon as the chooser does, without waiting for the picture.
     void click(const char* button) { QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton); }
     QRgb preview() const { return colour_of(chooser()->preview()); }
-    QRgb game_picture() const { return colour_of(w->findChild<ui::ImageView*>("pole1obr")->picture().toImage()); }
+    QRgb game_picture() const { return colour_of(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage()); }
 };
 
 TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
     start({"red.png", "huge.png", "green.png"});
-    click("Command3");
+    click("nextButton");
     EXPECT_FALSE(settled());  // the click came back long before the picture
     EXPECT_EQ(preview(), qRgb(255, 0, 0));
 
@@ -64,10 +64,10 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
     QTest::qWait(100);
     EXPECT_GE(ticks, 5);  // the event loop ran meanwhile
 
-    click("Command3");  // on to green: the huge decode is dropped
+    click("nextButton");  // on to green: the huge decode is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
     EXPECT_EQ(preview(), qRgb(0, 255, 0));
-    click("Command1");
+    click("okButton");
     EXPECT_EQ(game_picture(), qRgb(0, 255, 0));
 }
 
@@ -75,18 +75,18 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
 // the step before it is played, as if each step had been decoded in turn.
 TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     start({"red.png", "huge.png", "missing.png", "green.png"});
-    click("Command3");  // huge: decoding
-    click("Command3");  // missing: fails, so huge is the one to show
+    click("nextButton");  // huge: decoding
+    click("nextButton");  // missing: fails, so huge is the one to show
     EXPECT_EQ(preview(), qRgb(255, 0, 0));
-    click("Command1");
-    QPointer<Form2> waiting = chooser();
+    click("okButton");
+    QPointer<PictureChooser> waiting = chooser();
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
     EXPECT_EQ(board::phase(w->game()), board::Phase::intro);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
     EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the huge black picture, not red
     EXPECT_EQ(board::phase(w->game()), board::Phase::ready);
-    EXPECT_EQ(w->panel().seznam_obrazku.current(), 2);
+    EXPECT_EQ(w->files().pictures.current(), 2);
     EXPECT_TRUE(messages->texts.isEmpty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
     const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
     for (std::size_t entry = 1; entry < 6; ++entry) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return kept(entry); }, 10000)) << entry;
-        click("Command3");
+        click("nextButton");
         EXPECT_TRUE(settled()) << entry;  // shown within the click: it was at hand
         EXPECT_EQ(preview(), colours[entry % 3]);
         EXPECT_LE(chooser()->previews().kept_entries().size(), PreviewLoader::kept);

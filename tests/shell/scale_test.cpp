@@ -30,7 +30,7 @@ TEST(Scale, OnlyTheHoleShowsTheTileColour) {
     s.new_game();
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "ready, at " << dpr;
     while (true) {
-        s.w.Command1_Click();
+        s.w.shuffle_clicked();
         if (!board::solved(s.w.game())) break;
         s.new_game();  // the shuffle led home; the button shows again only in a new game
     }
@@ -55,7 +55,7 @@ TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
     }
     support::GameFolder folder;
     support::Started s;
-    auto* intro = s.w.findChild<ui::ImageView*>("Image4");
+    auto* intro = s.w.findChild<ui::ImageView*>("introImage");
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->size(), QSize(480, 480));
 }

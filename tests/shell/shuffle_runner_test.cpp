@@ -12,7 +12,7 @@
 #include <chrono>
 #include <random>
 
-#include "form1.h"
+#include "main_window.h"
 #include "shuffle_runner.h"
 #include "support.h"
 
@@ -34,27 +34,27 @@ private:
 // of work.
 struct HugeShuffle : ::testing::Test {
     support::GameFolder folder;
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder messages{&w};
 
     void SetUp() override {
         folder.picture("a.png", {0xff0000, 0x00ff00});
         folder.list({"a.png"});
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1e9\r\n");
-        w.Form_Load();
+        w.load();
         w.show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.newgame_Click();
+        w.open_chooser();
         ok();
         ASSERT_EQ(board::phase(w.game()), board::Phase::ready);
-        w.Command1_Click();
+        w.shuffle_clicked();
     }
     void ok() {
         ASSERT_NE(w.chooser(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
     }
-    bool curtain_shown() const { return w.findChild<QWidget*>("Frame2")->isVisible(); }
+    bool curtain_shown() const { return w.findChild<QWidget*>("curtain")->isVisible(); }
 };
 
 TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
@@ -73,26 +73,26 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     auto* progress = w.findChild<QLabel*>("progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_EQ(progress->parentWidget()->objectName(), "Frame2");
+    EXPECT_EQ(progress->parentWidget()->objectName(), "curtain");
 
     // The player's clicks change nothing while the curtain is down.
     const board::Board before = w.game();
-    for (int k = 1; k <= 16; ++k) w.pole_Click(k);
+    for (int k = 1; k <= 16; ++k) w.tile_clicked(k);
     EXPECT_EQ(w.game().slot, before.slot);
     EXPECT_EQ(w.game().moves, before.moves);
     EXPECT_TRUE(w.shuffler().running());
-    EXPECT_FALSE(w.timer1_running());
+    EXPECT_FALSE(w.completion_check_running());
 }
 
 TEST_F(HugeShuffle, ANewGameDropsIt) {
     QTest::qWait(50);
-    w.newgame_Click();
+    w.open_chooser();
     ok();
     EXPECT_FALSE(w.shuffler().running());
     EXPECT_FALSE(curtain_shown());
     EXPECT_EQ(board::phase(w.game()), board::Phase::ready);
     EXPECT_TRUE(board::solved(w.game()));
-    EXPECT_TRUE(w.findChild<QWidget*>("Command1")->isVisible());
+    EXPECT_TRUE(w.findChild<QWidget*>("shuffleButton")->isVisible());
     const board::Board after = w.game();
     QTest::qWait(50);  // no draw comes any more
     EXPECT_EQ(w.game().slot, after.slot);
@@ -101,7 +101,7 @@ TEST_F(HugeShuffle, ANewGameDropsIt) {
 }
 
 TEST_F(HugeShuffle, KonecEndsTheProgramDuringIt) {
-    QTimer::singleShot(50, &w, [this] { w.konec_Click(); });
+    QTimer::singleShot(50, &w, [this] { w.quit(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);  // the event loop ran, and ended
     EXPECT_FALSE(w.shuffler().running());
     EXPECT_FALSE(w.isVisible());
@@ -114,7 +114,7 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
     board::Board whole;
     board::new_game(whole);
     Uniform one_go(77);
-    board::zamichej(whole, factor, one_go);
+    board::shuffle(whole, factor, one_go);
 
     // Each draw takes 5 microseconds, 100 ms in all: the draws need several slices.
     Uniform slow(77);
@@ -134,7 +134,7 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(runner.running());
     EXPECT_EQ(b.slot, whole.slot);
-    EXPECT_EQ(b.volne_pole, whole.volne_pole);
+    EXPECT_EQ(b.hole, whole.hole);
     EXPECT_EQ(board::phase(b), board::Phase::playing);
     EXPECT_EQ(slow(), one_go());  // no draw more, none less
 }

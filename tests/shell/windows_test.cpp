@@ -5,9 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "form1.h"
-#include "form2.h"
-#include "frmabout.h"
+#include "main_window.h"
+#include "picture_chooser.h"
+#include "about_box.h"
 #include "support.h"
 #include "views.h"
 
@@ -22,7 +22,7 @@ QColor pixel_colour(const QImage& img) { return img.isNull() ? QColor() : QColor
 
 struct Chooser : ::testing::Test {
     support::GameFolder folder;
-    std::unique_ptr<Form1> w;
+    std::unique_ptr<MainWindow> w;
     std::unique_ptr<support::MessageRecorder> messages;
 
     // Pictures: red, missing, green, blue; the second entry names no file.
@@ -37,14 +37,14 @@ struct Chooser : ::testing::Test {
     void start() {
         messages.reset();
         w.reset();
-        w = std::make_unique<Form1>();
+        w = std::make_unique<MainWindow>();
         messages = std::make_unique<support::MessageRecorder>(w.get());
-        w->Form_Load();
+        w->load();
         w->show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
-    Form2* open() {
-        w->newgame_Click();
+    PictureChooser* open() {
+        w->open_chooser();
         wait_for_pictures();
         return w->chooser();
     }
@@ -60,34 +60,34 @@ struct Chooser : ::testing::Test {
     }
     QColor preview() const { return pixel_colour(w->chooser()->preview()); }
     QColor game_picture() const {
-        return pixel_colour(w->findChild<ui::ImageView*>("pole1obr")->picture().toImage());
+        return pixel_colour(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage());
     }
-    std::ptrdiff_t current() const { return w->panel().seznam_obrazku.current(); }
+    std::ptrdiff_t current() const { return w->files().pictures.current(); }
 };
 
 TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
-    press("Command2");  // "<" at the first entry shows it again
+    press("previousButton");  // "<" at the first entry shows it again
     EXPECT_EQ(current(), 0);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
-    press("Command3");  // onto the missing picture: the preview keeps red
+    press("nextButton");  // onto the missing picture: the preview keeps red
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
     EXPECT_TRUE(messages->texts.isEmpty());
-    press("Command3");
-    press("Command3");
-    press("Command3");  // ">" at the last entry stays there
+    press("nextButton");
+    press("nextButton");
+    press("nextButton");  // ">" at the last entry stays there
     EXPECT_EQ(current(), 3);
     EXPECT_EQ(preview(), QColor(0, 0, 255));
     // The main window's thumbnail and current path are the chooser's no business.
-    EXPECT_EQ(w->panel().pouzivany_obrazek, "red.png");
+    EXPECT_EQ(w->files().picture_path, "red.png");
 }
 
 TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
     open();
-    press("Command3");  // missing.png
-    press("Command1");
+    press("nextButton");  // missing.png
+    press("okButton");
     settle();
     EXPECT_EQ(w->chooser(), nullptr);
     EXPECT_EQ(game_picture(), QColor(255, 0, 0));
@@ -95,66 +95,66 @@ TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
     open();
     EXPECT_EQ(current(), 1);
     EXPECT_TRUE(w->chooser()->preview().isNull());  // nothing could be shown at opening
-    press("Command3");
+    press("nextButton");
     EXPECT_EQ(preview(), QColor(0, 255, 0));
 }
 
 TEST_F(Chooser, CopiesTheMainWindowsColours) {
-    Form2* c = open();
+    PictureChooser* c = open();
     const QColor teal(0x80, 0x80, 0x00);  // 32896 = 0x008080 as 0x00BBGGRR
     EXPECT_EQ(c->palette().color(QPalette::Window), teal);
-    for (const char* b : {"Command1", "Command2", "Command3"})
+    for (const char* b : {"okButton", "previousButton", "nextButton"})
         EXPECT_EQ(c->findChild<QWidget*>(b)->palette().color(QPalette::Button), teal) << b;
-    EXPECT_EQ(c->findChild<ui::Shape*>("Shape1")->borderColour(), w->palette().color(QPalette::WindowText));
+    EXPECT_EQ(c->findChild<ui::Shape*>("previewOutline")->borderColour(), w->palette().color(QPalette::WindowText));
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Zvolení obrázku"));
     EXPECT_TRUE(c->windowFlags() & Qt::Tool);
     EXPECT_FALSE(c->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 TEST_F(Chooser, OneChooserAtATimeKeepsItsPreview) {
-    Form2* first = open();
-    press("Command3");
-    press("Command3");  // green
+    PictureChooser* first = open();
+    press("nextButton");
+    press("nextButton");  // green
     EXPECT_EQ(open(), first);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
-    EXPECT_TRUE(w->findChildren<Form2*>().isEmpty());  // no owner
+    EXPECT_TRUE(w->findChildren<PictureChooser*>().isEmpty());  // no owner
 }
 
 TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
     for (const QColor& colour : {QColor(255, 0, 0), QColor(0, 255, 0)}) {
         open();
-        while (preview() != colour) press("Command3");
-        press("Command1");
+        while (preview() != colour) press("nextButton");
+        press("okButton");
         settle();
         EXPECT_EQ(game_picture(), colour);
-        EXPECT_EQ(w->findChild<ui::ImageView*>("Image3")->picture().isNull(), false);
-        QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);  // shuffle, factor 0
-        QTest::mouseClick(w->findChild<ui::ImageView*>("pole15obr"), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<ui::ImageView*>("pole15obr"), Qt::LeftButton);
-        EXPECT_EQ(w->findChild<QLabel*>("pocet_tahu")->text(), "2");
-        w->Timer1_Timer();
+        EXPECT_EQ(w->findChild<ui::ImageView*>("preview")->picture().isNull(), false);
+        QTest::mouseClick(w->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);  // shuffle, factor 0
+        QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+        EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
+        w->check_completion();
     }
     EXPECT_EQ(messages->texts, (QStringList{kSolved, kSolved}));
-    EXPECT_FALSE(w->findChild<QWidget*>("logo")->isVisible());
+    EXPECT_FALSE(w->findChild<QWidget*>("introFrame")->isVisible());
 }
 
 TEST_F(Chooser, ANewGameDuringPlayDropsItWithoutAWord) {
     open();
-    press("Command1");
-    w->Command1_Click();
-    QTest::mouseClick(w->findChild<ui::ImageView*>("pole15obr"), Qt::LeftButton);
+    press("okButton");
+    w->shuffle_clicked();
+    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
     ASSERT_FALSE(board::solved(w->game()));
     open();  // the main window and its board stay usable while the chooser is open
-    QTest::mouseClick(w->findChild<ui::ImageView*>("pole15obr"), Qt::LeftButton);
-    EXPECT_EQ(w->findChild<QLabel*>("pocet_tahu")->text(), "2");
-    QTest::mouseClick(w->findChild<ui::ImageView*>("pole12obr"), Qt::LeftButton);
-    press("Command1");
+    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
+    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage12"), Qt::LeftButton);
+    press("okButton");
     EXPECT_TRUE(board::solved(w->game()));
-    EXPECT_FALSE(w->timer1_running());
-    EXPECT_FALSE(w->findChild<QWidget*>("pocet_tahu")->isVisible());
-    EXPECT_EQ(w->findChild<QLabel*>("pocet_tahu")->text(), "0");
-    EXPECT_TRUE(w->findChild<QWidget*>("Command1")->isVisible());
-    w->Timer1_Timer();
+    EXPECT_FALSE(w->completion_check_running());
+    EXPECT_FALSE(w->findChild<QWidget*>("moveCounter")->isVisible());
+    EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "0");
+    EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
+    w->check_completion();
     EXPECT_TRUE(messages->texts.isEmpty());
 }
 
@@ -163,40 +163,40 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
     start();
     open();
     EXPECT_TRUE(w->chooser()->preview().isNull());
-    press("Command2");
-    press("Command3");
+    press("previousButton");
+    press("nextButton");
     EXPECT_EQ(current(), -1);
-    press("Command1");
-    EXPECT_TRUE(w->findChild<ui::ImageView*>("pole1obr")->picture().isNull());
-    EXPECT_TRUE(w->findChild<QWidget*>("Command1")->isVisible());
+    press("okButton");
+    EXPECT_TRUE(w->findChild<ui::ImageView*>("tileImage1")->picture().isNull());
+    EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
 }
 
 struct About : Chooser {
-    frmAbout* open_about() {
-        w->oprogramu_Click();
+    AboutBox* open_about() {
+        w->open_about_box();
         return w->about();
     }
 };
 
 TEST_F(About, CopiesColoursAndKeepsItsOwn) {
-    frmAbout* a = open_about();
+    AboutBox* a = open_about();
     ASSERT_NE(a, nullptr);
     const QColor teal(0x80, 0x80, 0x00);
     EXPECT_EQ(a->palette().color(QPalette::Window), teal);
-    EXPECT_EQ(a->findChild<QWidget*>("cmdOK")->palette().color(QPalette::Button), teal);
-    for (const char* l : {"Label1", "Label2", "Label3", "Label4"})
+    EXPECT_EQ(a->findChild<QWidget*>("okButton")->palette().color(QPalette::Button), teal);
+    for (const char* l : {"makers", "releaseNote", "copyright", "email"})
         EXPECT_EQ(a->findChild<QWidget*>(l)->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << l;
-    EXPECT_EQ(a->findChild<QWidget*>("lblVersion")->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
-    EXPECT_EQ(a->findChild<ui::Line*>("Line1")->colour(), w->palette().color(QPalette::WindowText));
+    EXPECT_EQ(a->findChild<QWidget*>("version")->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(a->findChild<ui::Line*>("separator")->colour(), w->palette().color(QPalette::WindowText));
     EXPECT_EQ(a->windowTitle(), QStringLiteral("O hře Vavedodov"));
     EXPECT_EQ(open_about(), a);  // one box at a time
 }
 
 TEST_F(About, EnterAndEscCloseTheBox) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        frmAbout* a = open_about();
+        AboutBox* a = open_about();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(a));
-        QTest::keyClick(a->findChild<QWidget*>("cmdOK"), key);
+        QTest::keyClick(a->findChild<QWidget*>("okButton"), key);
         settle();
         EXPECT_EQ(w->about(), nullptr) << key;
     }
@@ -205,9 +205,9 @@ TEST_F(About, EnterAndEscCloseTheBox) {
 TEST_F(About, KonecClosesEveryWindow) {
     open();
     open_about();
-    QPointer<Form2> chooser = w->chooser();
-    QPointer<frmAbout> about = w->about();
-    w->konec_Click();
+    QPointer<PictureChooser> chooser = w->chooser();
+    QPointer<AboutBox> about = w->about();
+    w->quit();
     settle();
     EXPECT_TRUE(chooser.isNull());
     EXPECT_TRUE(about.isNull());

@@ -17,16 +17,16 @@ class Shape;
 
 class GameHost;
 
-class Form2 : public QWidget {
+class PictureChooser : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(GameHost& host);
+    explicit PictureChooser(GameHost& host);
 
     // The load step: copies the main window's colours and shows the current entry's picture.
-    void Form_Load();
-    void Command2_Click();  // "<"
-    void Command3_Click();  // ">"
-    void Command1_Click();  // "Ok"
+    void load();
+    void previous_clicked();  // "<"
+    void next_clicked();  // ">"
+    void ok_clicked();  // "Ok"
 
     const QImage& preview() const { return preview_; }
     const PreviewLoader& previews() const { return *previews_; }
@@ -42,9 +42,9 @@ private:
     QImage preview_;  // the chooser preview's picture, decoded at the board's size
     QString preview_name_;  // the file name of that picture
     std::unique_ptr<PreviewLoader> previews_;  // decodes off the window's thread
-    ui::Shape* Shape1;
-    ui::ImageView* Image1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command1;
+    ui::Shape* previewOutline;
+    ui::ImageView* previewView;
+    QPushButton* previousButton;
+    QPushButton* nextButton;
+    QPushButton* okButton;
 };

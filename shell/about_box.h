@@ -11,12 +11,12 @@ namespace ui {
 class Line;
 }
 
-class frmAbout : public QWidget {
+class AboutBox : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAbout(GameHost& host);
-    void Form_Load();  // copies the main window's colours
-    void cmdOK_Click();
+    explicit AboutBox(GameHost& host);
+    void load();  // copies the main window's colours
+    void ok_clicked();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -24,10 +24,10 @@ protected:
 
 private:
     GameHost& host_;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    ui::Line* Line1;
-    QPushButton* cmdOK;
+    QLabel* makers;
+    QLabel* releaseNote;
+    QLabel* copyright;
+    QLabel* email;
+    ui::Line* separator;
+    QPushButton* okButton;
 };

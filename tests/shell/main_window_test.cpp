@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "builtin.h"
-#include "form1.h"
+#include "main_window.h"
 #include "game.h"
 #include "support.h"
 #include "twips.h"
@@ -33,13 +33,13 @@ QColor text_colour(QWidget* w) { return w->palette().color(QPalette::WindowText)
 QColor background(QWidget* w) { return w->palette().color(QPalette::Window); }
 
 struct Visible {
-    bool logo, Command1, Label6, pocet_tahu, Label8, Frame2;
+    bool introFrame, shuffleButton, moveCaption, moveCounter, previewCaption, curtain;
     friend bool operator==(const Visible&, const Visible&) = default;
 };
 
-Visible visibility(const Form1& w) {
+Visible visibility(const MainWindow& w) {
     auto v = [&](const char* n) { return w.findChild<QWidget*>(n)->isVisible(); };
-    return {v("logo"), v("Command1"), v("Label6"), v("pocet_tahu"), v("Label8"), v("Frame2")};
+    return {v("introFrame"), v("shuffleButton"), v("moveCaption"), v("moveCounter"), v("previewCaption"), v("curtain")};
 }
 
 // Notes the paints of a control, and whether the board had the focus, and so
@@ -63,14 +63,14 @@ struct NoFocusNews : QObject {
 // its client area watched.
 struct FocusHeld {
     Game g;
-    Form1 w;
+    MainWindow w;
     PaintWatch watch;
     NoFocusNews no_news;
     explicit FocusHeld(std::chrono::milliseconds focus_wait) {
-        watch.board = child(w, "board_area");
+        watch.board = child(w, "boardArea");
         child(w, "client")->installEventFilter(&watch);
         w.installEventFilter(&no_news);
-        w.Form_Load();
+        w.load();
         w.show_centred(focus_wait);
     }
 };
@@ -95,17 +95,17 @@ TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
 
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder rec(&w);
-    w.Form_Load();
+    w.load();
     w.show_centred();
     ASSERT_EQ(rec.texts, QStringList{kMissing});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(child<ui::Line>(w, "Line3")->colour(), QColor(255, 0, 0));
-    EXPECT_EQ(w.panel().pocetmichani, "1");
-    EXPECT_EQ(w.panel().seznam_obrazku.size(), 0u);
-    EXPECT_EQ(w.panel().seznam_obrazku.current(), -1);
+    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->colour(), QColor(255, 0, 0));
+    EXPECT_EQ(w.files().shuffle_factor, "1");
+    EXPECT_EQ(w.files().pictures.size(), 0u);
+    EXPECT_EQ(w.files().pictures.current(), -1);
 }
 
 // What a start leaves: its messages, the settings it applied, the list and
@@ -121,13 +121,13 @@ struct Start {
 };
 
 Start start(bool ahead) {
-    if (ahead) Form1::read_ahead();
-    Form1 w;
+    if (ahead) MainWindow::read_ahead();
+    MainWindow w;
     support::MessageRecorder rec(&w);
-    w.Form_Load();
-    const Form1::StatePanel& p = w.panel();
-    return {rec.texts, background(child(w, "client")), p.pocetmichani, p.pouzivany_obrazek,
-            p.seznam_obrazku.size(), p.seznam_obrazku.current(), p.Image1};
+    w.load();
+    const MainWindow::GameFiles& p = w.files();
+    return {rec.texts, background(child(w, "client")), p.shuffle_factor, p.picture_path,
+            p.pictures.size(), p.pictures.current(), p.thumbnail};
 }
 
 // Read ahead on another thread, the start is the one read in place: the same
@@ -156,41 +156,41 @@ TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
 
 TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     Game g("255\r\n65280\r\n16711680\r\n7\r\n3\r\n");  // line style 7 is refused
-    Form1 w;
+    MainWindow w;
     support::MessageRecorder rec(&w);
-    w.Form_Load();
+    w.load();
     ASSERT_EQ(rec.texts, QStringList{kFaulty});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(255, 0, 0));
-    EXPECT_EQ(background(child(w, "pole16")), QColor(0, 255, 0));
-    EXPECT_EQ(text_colour(child(w, "Label6")), QColor(0, 0, 255));
-    EXPECT_EQ(child<ui::Line>(w, "Line3")->style(), 1);
-    EXPECT_EQ(w.panel().pocetmichani, "1");
-    EXPECT_EQ(w.panel().seznam_obrazku.size(), 0u);
+    EXPECT_EQ(background(child(w, "tileFrame16")), QColor(0, 255, 0));
+    EXPECT_EQ(text_colour(child(w, "moveCaption")), QColor(0, 0, 255));
+    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->style(), 1);
+    EXPECT_EQ(w.files().shuffle_factor, "1");
+    EXPECT_EQ(w.files().pictures.size(), 0u);
 }
 
 TEST(StartUp, SettingsColourEveryControlTheyName) {
     Game g("255,65280,16711680,3,2.5\r\n");
     Started s;
-    const Form1& w = s.w;
+    const MainWindow& w = s.w;
     EXPECT_TRUE(s.messages.texts.isEmpty());
-    for (const char* name : {"client", "Frame2"}) EXPECT_EQ(background(child(w, name)), QColor(255, 0, 0)) << name;
-    EXPECT_EQ(child(w, "Command1")->palette().color(QPalette::Button), QColor(255, 0, 0));
-    for (int k = 1; k <= 16; ++k) EXPECT_EQ(background(child(w, QStringLiteral("pole%1").arg(k))), QColor(0, 255, 0));
-    for (const char* name : {"Label6", "pocet_tahu", "Label7", "Label8"})
+    for (const char* name : {"client", "curtain"}) EXPECT_EQ(background(child(w, name)), QColor(255, 0, 0)) << name;
+    EXPECT_EQ(child(w, "shuffleButton")->palette().color(QPalette::Button), QColor(255, 0, 0));
+    for (int k = 1; k <= 16; ++k) EXPECT_EQ(background(child(w, QStringLiteral("tileFrame%1").arg(k))), QColor(0, 255, 0));
+    for (const char* name : {"moveCaption", "moveCounter", "creditsLabel", "previewCaption"})
         EXPECT_EQ(text_colour(child(w, name)), QColor(0, 0, 255)) << name;
-    for (const char* name : {"Line3", "Line4"}) {
+    for (const char* name : {"bottomLine", "rightLine"}) {
         EXPECT_EQ(child<ui::Line>(w, name)->colour(), QColor(0, 0, 255)) << name;
         EXPECT_EQ(child<ui::Line>(w, name)->style(), 3) << name;
     }
-    EXPECT_EQ(w.panel().pocetmichani, "2.5");
-    EXPECT_EQ(w.panel().seznam_obrazku.size(), 2u);
-    EXPECT_EQ(w.panel().seznam_obrazku.current(), 0);
-    EXPECT_EQ(w.panel().pouzivany_obrazek, "a.png");
-    EXPECT_FALSE(w.panel().Image1.isNull());
+    EXPECT_EQ(w.files().shuffle_factor, "2.5");
+    EXPECT_EQ(w.files().pictures.size(), 2u);
+    EXPECT_EQ(w.files().pictures.current(), 0);
+    EXPECT_EQ(w.files().picture_path, "a.png");
+    EXPECT_FALSE(w.files().thumbnail.isNull());
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
-    EXPECT_EQ(child(w, "pole16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
+    EXPECT_EQ(child(w, "tileFrame16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
 }
 
 TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
@@ -203,7 +203,7 @@ TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
     EXPECT_LE(std::abs(frame.center().y() - centre.y()), 1) << frame.y();
 }
 
-// Until the settings give a tile colour, pole2 is light grey and the other
+// Until the settings give a tile colour, tile 2 is light grey and the other
 // frames show the toolkit's own frame colour, not the window's through them.
 TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     support::GameFolder empty;
@@ -220,8 +220,8 @@ TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     EXPECT_EQ(at(1), toolkit);
     EXPECT_EQ(at(16), toolkit);
     EXPECT_EQ(at(2), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(background(child(s.w, "pole1")), toolkit);
-    EXPECT_EQ(background(child(s.w, "pole2")), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(background(child(s.w, "tileFrame1")), toolkit);
+    EXPECT_EQ(background(child(s.w, "tileFrame2")), QColor(0xC0, 0xC0, 0xC0));
 }
 
 // The intro picture is a pixel narrower and shorter than its frame; the
@@ -230,7 +230,7 @@ TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
     Game g("255\r\n65280\r\n0\r\n1\r\n1\r\n");  // a red window, green tiles
     Started s;
     const QImage shot = child(s.w, "client")->grab().toImage();
-    const QPoint corner = child(s.w, "logo")->geometry().bottomRight();
+    const QPoint corner = child(s.w, "introFrame")->geometry().bottomRight();
     for (const QPoint at : {QPoint(corner.x(), 200), QPoint(200, corner.y()), corner})
         EXPECT_EQ(QColor(shot.pixel(at)), QColor(255, 0, 0)) << at.x() << ", " << at.y();
 }
@@ -248,15 +248,15 @@ TEST(StartUp, BuiltInPicturesDecodeWithTheIconsCornersSeeThrough) {
     EXPECT_EQ(qAlpha(p.icon.pixel(16, 16)), 255);
 }
 
-TEST(StartUp, Timer2TurnsTheShuffleButtonWhiteOnce) {
+TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
     Game g("255\r\n0\r\n0\r\n1\r\n1\r\n");
     Started s;
-    auto* button = child(s.w, "Command1");
+    auto* button = child(s.w, "shuffleButton");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
-    EXPECT_TRUE(s.w.timer2_running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.timer2_running(); }, 3000));
+    EXPECT_TRUE(s.w.startup_timer_running());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.startup_timer_running(); }, 3000));
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
-    EXPECT_FALSE(s.w.timer2_running());
+    EXPECT_FALSE(s.w.startup_timer_running());
     EXPECT_EQ(background(child(s.w, "client")), QColor(255, 0, 0));
 }
 
@@ -266,30 +266,30 @@ TEST(Phases, EachPhaseShowsItsControls) {
     EXPECT_EQ(visibility(s.w), (Visible{true, false, false, false, false, false}));  // intro
     s.new_game();
     EXPECT_EQ(visibility(s.w), (Visible{false, true, true, false, true, false}));  // ready
-    EXPECT_FALSE(s.w.timer1_running());
-    QTest::mouseClick(child<QPushButton>(s.w, "Command1"), Qt::LeftButton);
+    EXPECT_FALSE(s.w.completion_check_running());
+    QTest::mouseClick(child<QPushButton>(s.w, "shuffleButton"), Qt::LeftButton);
     EXPECT_EQ(visibility(s.w), (Visible{false, false, true, true, true, false}));  // playing
-    EXPECT_TRUE(s.w.timer1_running());
+    EXPECT_TRUE(s.w.completion_check_running());
     EXPECT_EQ(s.counter(), "0");
-    s.w.Timer1_Timer();
+    s.w.check_completion();
     EXPECT_EQ(visibility(s.w), (Visible{false, true, true, true, true, false}));  // solved
-    EXPECT_FALSE(s.w.timer1_running());
+    EXPECT_FALSE(s.w.completion_check_running());
 }
 
 TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage) {
     Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
     Started s;
     s.new_game();
-    s.w.Command1_Click();
+    s.w.shuffle_clicked();
     int nested = 0;
     s.messages.during = [&] {  // one tick while the box is open
-        if (nested++ == 0) s.w.Timer1_Timer();
+        if (nested++ == 0) s.w.check_completion();
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.messages.texts.isEmpty(); }, 2000));  // the real timer's tick
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
-    s.w.Timer1_Timer();
+    s.w.check_completion();
     EXPECT_EQ(s.messages.texts.size(), 1);
-    EXPECT_TRUE(child(s.w, "Command1")->isVisible());
+    EXPECT_TRUE(child(s.w, "shuffleButton")->isVisible());
 }
 
 TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
@@ -303,19 +303,19 @@ TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
 
     do {
         s.new_game();
-        s.w.Command1_Click();
+        s.w.shuffle_clicked();
     } while (board::solved(s.w.game()));  // a shuffle may lead back home; try again
     const std::vector<int> clicks = support::solve(s.w.game());
     for (int k : clicks) {
         s.click_tile(k);
         // Each frame stands where the board says.
         const board::Point at = s.w.game().position(k);
-        EXPECT_EQ(child(s.w, QStringLiteral("pole%1").arg(k))->pos(), QPoint(ui::px(at.left), ui::px(at.top)));
+        EXPECT_EQ(child(s.w, QStringLiteral("tileFrame%1").arg(k))->pos(), QPoint(ui::px(at.left), ui::px(at.top)));
     }
     EXPECT_TRUE(board::solved(s.w.game()));
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
     EXPECT_TRUE(s.messages.texts.isEmpty());
-    s.w.Timer1_Timer();
+    s.w.check_completion();
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
 
     // Solved: clicks are ignored and the count stays.
@@ -342,16 +342,16 @@ TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
     EXPECT_EQ(at(13), QColor(0, 0, 255));
     EXPECT_EQ(at(15), QColor(255, 255, 0));
     EXPECT_EQ(at(16), QColor(0, 255, 0));  // hole: the tile background
-    EXPECT_EQ(child(s.w, "pole16obr")->size(), QSize(0, 0));
-    EXPECT_EQ(child(s.w, "pole7obr")->size(), QSize(480, 480));
-    EXPECT_EQ(child(s.w, "pole7obr")->pos(), QPoint(-240, -120));
+    EXPECT_EQ(child(s.w, "tileImage16")->size(), QSize(0, 0));
+    EXPECT_EQ(child(s.w, "tileImage7")->size(), QSize(480, 480));
+    EXPECT_EQ(child(s.w, "tileImage7")->pos(), QPoint(-240, -120));
 }
 
 TEST(Play, TheCounterCountsPastNineAndNinetyNine) {
     Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
     Started s;
     s.new_game();
-    s.w.Command1_Click();
+    s.w.shuffle_clicked();
     for (int i = 1; i <= 100; ++i) {
         s.click_tile(15);  // tile 15 moves right, then back
         if (i == 10 || i == 100) {
@@ -363,16 +363,16 @@ TEST(Play, TheCounterCountsPastNineAndNinetyNine) {
 TEST(PictureList, ZpetAndDalsiStepWithoutWrapping) {
     Game g;
     Started s;
-    const auto& panel = s.w.panel();
-    s.w.Zpet_Click();
-    EXPECT_EQ(panel.seznam_obrazku.current(), 0);
-    s.w.Dalsi_Click();
-    EXPECT_EQ(panel.seznam_obrazku.current(), 1);
-    EXPECT_EQ(panel.pouzivany_obrazek, "b.png");
-    const QImage thumb = panel.Image1;
-    s.w.Dalsi_Click();
-    EXPECT_EQ(panel.seznam_obrazku.current(), 1);
-    EXPECT_EQ(panel.Image1.cacheKey(), thumb.cacheKey());
+    const auto& panel = s.w.files();
+    s.w.previous_picture();
+    EXPECT_EQ(panel.pictures.current(), 0);
+    s.w.next_picture();
+    EXPECT_EQ(panel.pictures.current(), 1);
+    EXPECT_EQ(panel.picture_path, "b.png");
+    const QImage thumb = panel.thumbnail;
+    s.w.next_picture();
+    EXPECT_EQ(panel.pictures.current(), 1);
+    EXPECT_EQ(panel.thumbnail.cacheKey(), thumb.cacheKey());
 }
 
 TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
@@ -383,10 +383,10 @@ TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
         opened.push_back(u);
         return false;  // a failure to open is ignored
     });
-    QTest::mouseClick(child(s.w, "Image5"), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseClick(child(s.w, "Image5"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], Form1::web_address());
+    EXPECT_EQ(opened[0], MainWindow::web_address());
     EXPECT_EQ(opened[0].scheme(), "https");
 }
 

@@ -1,0 +1,81 @@
+#include "about_box.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "builtin.h"
+#include "game_host.h"
+#include "twips.h"
+#include "views.h"
+
+AboutBox::AboutBox(GameHost& host)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
+    setObjectName("AboutBox");
+    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
+    setWindowTitle(QStringLiteral("O hře Vavedodov"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ui::px(2700), ui::px(3630));
+    ui::set_background(this, ui::colour(0x00C0C0C0));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("icon");
+    icon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(QPixmap::fromImage(builtin::pictures().icon));
+    ui::place(icon, 120, 120, 540, 540);
+
+    auto* title = ui::text_label(this, "title", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
+    ui::set_text_colour(title, ui::colour(0x00000000));
+    auto* version =
+        ui::text_label(this, "version", QStringLiteral("Verze " VAVEDODOV_VERSION), ui::rect(840, 360, 2565, 225));
+    ui::set_text_colour(version, ui::colour(0x00404040));
+    makers = ui::text_label(this, "makers", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
+    auto* webAddress = ui::text_label(this, "webAddress", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
+    ui::set_text_colour(webAddress, ui::colour(0x00000000));
+    ui::text_label(this, "photoCredit", QStringLiteral("Foto použito se svolením kapely."),
+                   ui::rect(120, 1560, 2535, 375));
+    releaseNote = ui::text_label(this, "releaseNote", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
+                            ui::rect(120, 1920, 2535, 495));
+    copyright = ui::text_label(this, "copyright", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
+    email = ui::text_label(this, "email", QStringLiteral("E-mail: hra@vavedodov.example"),
+                            ui::rect(120, 2760, 2535, 255));
+    separator = new ui::Line(this, 0, 3120, 5564, 3120, ui::colour(0x00808080));
+    separator->setObjectName("separator");
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName("okButton");
+    ui::place(okButton, 1440, 3240, 1140, 345);
+    okButton->setDefault(true);
+    okButton->setFocus();
+    connect(okButton, &QPushButton::clicked, this, &AboutBox::ok_clicked);
+}
+
+void AboutBox::load() {
+    const QColor background = host_.background_colour();
+    ui::set_background(this, background);
+    separator->setColour(host_.separator_colour());
+    ui::set_button_colour(okButton, background);
+    for (QLabel* l : {makers, releaseNote, copyright, email}) ui::set_text_colour(l, host_.caption_colour());
+}
+
+void AboutBox::ok_clicked() { close(); }
+
+void AboutBox::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    host_.window_closed();
+}
+
+// OK is both the default and the cancel button.
+void AboutBox::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        okButton->click();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
