@@ -6,21 +6,6 @@
 
 namespace board {
 
-Phase phase(const Board& b) {
-    if (b.intro_shown) return Phase::intro;
-    if (b.timer_on) return Phase::playing;
-    if (b.button_shown) return b.counter_shown ? Phase::solved : Phase::ready;
-    return Phase::shuffling;  // between start_shuffle and finish_shuffle
-}
-
-void swap_with_hole(Board& b, int tile, int slot) {
-    if (b.counter_shown) ++b.moves;
-    const int target = b.hole;  // the slot the tile moves into
-    b.hole = slot;
-    b.slot[tile] = target;
-    b.slot[b.empty] = slot;
-}
-
 namespace {
 
 // Bit f of kBeside[s] is set when slot f lies directly left of, right of,
@@ -41,16 +26,24 @@ constexpr std::array<std::uint32_t, kTiles + 1> kBeside = [] {
 }  // namespace
 
 // The shuffle calls this millions of times with random tiles, where any branch
-// on the outcome is mispredicted; so the rule is written as arithmetic. It is
-// exactly the guards (button shown, empty tile), the neighbour test, and then
-// swap_with_hole's effect.
-bool click(Board& b, int k) {
+// on the outcome is mispredicted; so the test is written as arithmetic.
+bool slide(Board& b, int k) {
     assert(k >= 1 && k <= kTiles);
     const int s = b.slot[k];
     const int f = b.hole;
-    const bool moved = !b.button_shown & (k != b.empty) & bool((kBeside[s] >> f) & 1u);
-    if (moved) swap_with_hole(b, k, s);
+    const bool moved = (k != kEmptyTile) & bool((kBeside[s] >> f) & 1u);
+    if (moved) {
+        b.slot[k] = f;
+        b.slot[kEmptyTile] = s;
+        b.hole = s;
+    }
     return moved;
+}
+
+Move play(Board& b, int k) {
+    if (b.phase != Phase::playing || !slide(b, k)) return Move::ignored;
+    ++b.moves;
+    return solved(b) ? Move::solved : Move::moved;
 }
 
 int tile_in(const Board& b, int slot) {
@@ -72,18 +65,11 @@ int tile_sliding(const Board& b, Slide d) {
     return 0;
 }
 
-void lay_out_solved(Board& b) {
+void new_game(Board& b) {
     for (int k = 1; k <= kTiles; ++k) b.slot[k] = k;
     b.hole = 16;
-}
-
-void new_game(Board& b) {
-    b.button_shown = true;
-    b.intro_shown = false;
-    b.timer_on = false;
-    b.counter_shown = false;
     b.moves = 0;
-    lay_out_solved(b);
+    b.phase = Phase::ready;
 }
 
 double parse_factor(std::string_view text) {
@@ -109,27 +95,28 @@ std::uint64_t draw_count(double factor) {
 }
 
 Shuffle start_shuffle(Board& b, double factor) {
-    b.button_shown = false;  // before any draw: the click rule ignores all while it shows
+    assert(can_shuffle(b));
+    b.phase = Phase::shuffling;
     return Shuffle{draw_count(factor), 0};
 }
 
 void finish_shuffle(Board& b) {
-    b.timer_on = true;
-    b.counter_shown = true;
+    assert(b.phase == Phase::shuffling);
+    b.phase = Phase::playing;
     b.moves = 0;
 }
 
 bool solved(const Board& b) {
     for (int k = 1; k <= kTiles; ++k)
-        if (b.position(k) != home(k)) return false;
+        if (b.slot[k] != k) return false;
     return true;
 }
 
-bool completion_due(const Board& b) { return b.timer_on && solved(b); }
+bool completion_due(const Board& b) { return b.phase == Phase::playing && solved(b); }
 
-void finish_completion(Board& b) {
-    b.timer_on = false;
-    b.button_shown = true;
+void complete(Board& b) {
+    assert(completion_due(b));
+    b.phase = Phase::solved;
 }
 
 }  // namespace board

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -35,31 +36,41 @@ constexpr Point image_offset(int tile) {
     return {1 - kPitch * ((tile - 1) % 4), 1 - kPitch * ((tile - 1) / 4)};
 }
 
+enum class Phase {
+    intro,      // the intro picture covers the board; no game yet
+    ready,      // a picture is laid out solved; the shuffle button waits
+    shuffling,  // the shuffle's draws are being made
+    playing,    // the player moves tiles; moves are counted
+    solved,     // the completion was announced; the count stays, the button is back
+};
+
+// What a player's click on a tile did.
+enum class Move {
+    ignored,  // not playing, the empty tile, or a tile not beside the hole
+    moved,    // the tile slid into the hole and the move was counted
+    solved,   // as moved, and every tile now stands home
+};
+
 struct Board {
     // slot[k] is the slot where tile k stands (1..16); index 0 is unused.
     // A tile's frame stands at home(slot[k]): the position is never stored apart.
     std::array<int, kTiles + 1> slot{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    int hole = 16;           // the free slot; always slot[empty]
-    int empty = kEmptyTile;        // identity of the empty tile
-    std::uint64_t moves = 0;       // the move counter, shown as decimal text
-
-    // The four flags that make the game phase.
-    bool intro_shown = true;       // the intro frame `introFrame` covers the board
-    bool button_shown = false;     // tile clicks are ignored while shown
-    bool timer_on = false;         // `completionCheck`, the completion check
-    bool counter_shown = false;    // `moveCounter`; moves are counted only while shown
+    int hole = 16;               // the slot of the empty tile; always slot[kEmptyTile]
+    std::uint64_t moves = 0;     // the moves the player made in this game
+    Phase phase = Phase::intro;
 
     Point position(int tile) const { return home(slot[tile]); }
 };
 
-enum class Phase { intro, ready, shuffling, playing, solved };
-// The phase that the flags give. Shuffling shows only while a Shuffle is
-// run in slices: the button is hidden and completionCheck is not on yet.
-Phase phase(const Board& b);
+// The move rule, the same for the player's clicks and the shuffle's draws:
+// tile k (1..16) slides into the hole when it stands directly beside it, in
+// its row or its column. Counts nothing and looks at no phase. Returns true
+// when the tile moved.
+bool slide(Board& b, int k);
 
-// The click rule for tile k (1..16), for a player's click and for each draw of
-// the shuffle alike. Returns true when the tile moved.
-bool click(Board& b, int k);
+// A player's click on tile k (1..16), from a mouse, a key or an accessible
+// press alike: a move only while playing, and then counted.
+Move play(Board& b, int k);
 
 // The tile standing in slot s (1..16).
 int tile_in(const Board& b, int slot);
@@ -73,15 +84,7 @@ enum class Slide { left, right, up, down };
 // from beyond the board, nor from the end of the next row.
 int tile_sliding(const Board& b, Slide d);
 
-// Swaps tile `tile` (standing in slot `slot`) with the empty tile and
-// counts the move while the counter is shown. Only `click` calls it, and only
-// for a tile beside the free slot.
-void swap_with_hole(Board& b, int tile, int slot);
-
-// Lays the board out solved: every tile home, every slot its identity, free slot 16.
-void lay_out_solved(Board& b);
-
-// The board part of setting up a new game: the phase becomes ready.
+// Sets a new game up on the board: every tile home, the count at 0, ready.
 void new_game(Board& b);
 
 // The shuffle factor as the settings give it: decimal text with a period,
@@ -96,37 +99,38 @@ std::uint64_t draw_count(double factor);
 inline int drawn_tile(double r) { return static_cast<int>(r * 16.0) + 1; }
 
 // A shuffle that can be run a slice at a time, so that a huge factor never
-// holds up its caller. The slices make the draws of shuffle in the same
-// order, so however the draws are cut up, the same source gives the same board.
+// holds up its caller. However the draws are cut up, the same source gives
+// the same board.
 struct Shuffle {
     std::uint64_t total = 0;  // draw_count(factor)
     std::uint64_t made = 0;   // draws made so far, 0 <= made <= total
 
     bool done() const { return made == total; }
 
-    // Makes the next draws, at most max of them: each a simulated click on
-    // the tile drawn from next() (a number in [0, 1)).
+    // Makes the next draws, at most max of them: each slides the tile drawn
+    // from next() (a number in [0, 1)) if it can move.
     template <class Next>
     void run(Board& b, std::uint64_t max, Next&& next) {
+        assert(b.phase == Phase::shuffling);
         const std::uint64_t end = total - made > max ? made + max : total;
         // A local counter: next() may touch any memory, so a member would be
         // written back on every draw.
-        for (std::uint64_t i = made; i < end; ++i) click(b, drawn_tile(next()));
+        for (std::uint64_t i = made; i < end; ++i) slide(b, drawn_tile(next()));
         made = end;
     }
 };
 
-// The shuffle's first step: hides the button, which lets the draws' clicks
-// through, and counts the draws that factor makes.
+// True in the phases where the shuffle button shows: ready and solved.
+inline bool can_shuffle(const Board& b) { return b.phase == Phase::ready || b.phase == Phase::solved; }
+
+// The shuffle's first step (only when can_shuffle): the phase becomes
+// shuffling, and the draws that factor makes are counted out.
 Shuffle start_shuffle(Board& b, double factor);
 
-// The shuffle's last step, once every draw is made: completionCheck on, counter shown
-// at 0. The game is playing.
+// The shuffle's last step, once every draw is made: playing, at 0 moves.
 void finish_shuffle(Board& b);
 
-// The whole shuffle in one go: hides the button, makes draw_count(factor)
-// simulated clicks, each on the tile drawn from next() (a number in [0, 1)),
-// then starts the game. The caller shows and hides the curtain around it.
+// The whole shuffle in one go, each draw's number from next() in [0, 1).
 template <class Next>
 void shuffle(Board& b, double factor, Next&& next) {
     Shuffle s = start_shuffle(b, factor);
@@ -134,12 +138,15 @@ void shuffle(Board& b, double factor, Next&& next) {
     finish_shuffle(b);
 }
 
-// True when every tile frame stands on its home position (all 32 coordinates).
+// True when every tile stands on its home slot.
 bool solved(const Board& b);
 
-// One tick of completionCheck. Returns true when the completion must be announced now;
-// the caller shows the message, then calls finish_completion().
+// True when the completion check is to announce the picture whole: the
+// player is playing and every tile is home. A move away from home before the
+// check comes leaves nothing to announce.
 bool completion_due(const Board& b);
-void finish_completion(Board& b);
+
+// Records the announced completion (only when completion_due): solved.
+void complete(Board& b);
 
 }  // namespace board

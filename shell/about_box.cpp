@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "builtin.h"
 #include "game_host.h"
 #include "twips.h"
 #include "views.h"
@@ -23,7 +22,7 @@ AboutBox::AboutBox(GameHost& host)
     icon->setObjectName("icon");
     icon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(QPixmap::fromImage(builtin::pictures().icon));
+    icon->setPixmap(QPixmap::fromImage(host.icon()));
     ui::place(icon, 120, 120, 540, 540);
 
     auto* title = ui::text_label(this, "title", QStringLiteral("Vavedodov"), ui::rect(840, 120, 3045, 240));
@@ -50,9 +49,8 @@ AboutBox::AboutBox(GameHost& host)
     okButton->setDefault(true);
     okButton->setFocus();
     connect(okButton, &QPushButton::clicked, this, &AboutBox::ok_clicked);
-}
 
-void AboutBox::load() {
+    // The main window's colours.
     const QColor background = host_.background_colour();
     ui::set_background(this, background);
     separator->setColour(host_.separator_colour());

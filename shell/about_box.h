@@ -14,8 +14,8 @@ class Line;
 class AboutBox : public QWidget {
     Q_OBJECT
 public:
+    // Takes the main window's colours.
     explicit AboutBox(GameHost& host);
-    void load();  // copies the main window's colours
     void ok_clicked();
 
 protected:

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -14,14 +13,23 @@ namespace shell {
 
 namespace {
 
-// Marks a focused control as focused from the keyboard. The style draws the
-// focus only after a Tab, but the game moves the focus itself (to the
-// shuffle button after "Ok", to the board when the button hides), and a
-// keyboard player must always see where it is.
-const QStyleOption* focus_shown(const QStyleOption* option) {
-    if (option && (option->state & QStyle::State_HasFocus))
-        const_cast<QStyleOption*>(option)->state |= QStyle::State_KeyboardFocusChange;  // the caller's copy for one paint
-    return option;
+// Draws with a focused control marked as focused from the keyboard. The
+// style draws the focus only after a Tab, but the game moves the focus itself
+// (to the shuffle button after "Ok", to the board when the button hides), and
+// a keyboard player must always see where it is. The caller's option is not
+// ours to change: a copy of its own kind is marked instead. The kinds are
+// those that draw a focus here: buttons, focus frames and plain options.
+template <class Draw>
+void focus_shown(const QStyleOption* option, Draw draw) {
+    if (!option || !(option->state & QStyle::State_HasFocus)) return draw(option);
+    const auto marked = [&draw](auto copy) {
+        copy.state |= QStyle::State_KeyboardFocusChange;
+        draw(&copy);
+    };
+    if (auto* o = qstyleoption_cast<const QStyleOptionButton*>(option)) return marked(*o);
+    if (auto* o = qstyleoption_cast<const QStyleOptionFocusRect*>(option)) return marked(*o);
+    if (option->type == QStyleOption::SO_Default) return marked(*option);
+    draw(option);
 }
 
 class Style : public QProxyStyle {
@@ -36,10 +44,10 @@ public:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
     void drawPrimitive(PrimitiveElement e, const QStyleOption* option, QPainter* p, const QWidget* w) const override {
-        QProxyStyle::drawPrimitive(e, focus_shown(option), p, w);
+        focus_shown(option, [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(e, o, p, w); });
     }
     void drawControl(ControlElement e, const QStyleOption* option, QPainter* p, const QWidget* w) const override {
-        QProxyStyle::drawControl(e, focus_shown(option), p, w);
+        focus_shown(option, [&](const QStyleOption* o) { QProxyStyle::drawControl(e, o, p, w); });
     }
 };
 
@@ -55,7 +63,5 @@ void setup_application(QApplication& app) {
     app.setFont(font);
     accessibility::install();
 }
-
-void read_font_list() { QFontDatabase::families(); }
 
 }  // namespace shell

@@ -7,8 +7,4 @@ namespace shell {
 // Names the application and sets the default font, a sans of about 8 points
 // that every text fits in its control at.
 void setup_application(QApplication& app);
-
-// Reads the list of the system's fonts, which the first measuring of a text
-// waits for otherwise (some milliseconds). Safe on any thread.
-void read_font_list();
 }  // namespace shell

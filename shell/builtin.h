@@ -13,12 +13,8 @@ struct Pictures {
     QImage link;   // 88 x 31 points, PNG
 };
 
-// Starts decoding the pictures on a thread of their own, so that the work
-// overlaps the making of the windows; call it once the application exists.
-// Screens of more than one pixel a point get the pictures drawn at twice the size.
-void preload();
-
-// The decoded pictures: waits for preload(), or decodes them here if it was never called.
-const Pictures& pictures();
+// Decodes the pictures for a screen of ratio dpr (> 0): a screen of more than
+// one pixel a point gets them drawn at twice the size. Safe on any thread.
+Pictures read(qreal dpr);
 
 }  // namespace builtin

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <future>
 
 #include "app.h"
-#include "builtin.h"
 #include "main_window.h"
+#include "startup_data.h"
 
 namespace {
 
@@ -46,15 +45,11 @@ int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
-    // Beside the making of the window, each on a thread of its own: the
-    // settings, list and thumbnail; the built-in pictures; the font list,
-    // which the window's first measuring of a text would wait for.
-    MainWindow::read_ahead();
-    builtin::preload();
-    const std::future<void> fonts = std::async(std::launch::async, shell::read_font_list);
+    // The settings, the list, the built-in pictures and the font list are
+    // read on a worker while the application is set up.
+    std::future<shell::StartupData> startup = shell::read_startup_async();
     shell::setup_application(app);
-    MainWindow window;
-    window.load();
+    MainWindow window(startup.get());
     window.show_centred();
     return app.exec();
 }

@@ -11,23 +11,16 @@
 #include <QScreen>
 #include <QTime>
 #include <bit>
-#include <future>
 #include <random>
 
-#include "builtin.h"
-#include "picture_chooser.h"
-#include "about_box.h"
-#include "loader.h"
 #include "messages.h"
-#include "startup.h"
 #include "twips.h"
 #include "views.h"
 
 namespace {
 
 constexpr QRgb kGrey = 0xC0C0C0;
-constexpr int kBoardPixels = 480;      // the picture area, 7200 twips
-constexpr int kThumbnailPixels = 97;   // the state panel's thumbnail, 1455 twips
+const QString kComplete = QStringLiteral("Obrázek je kompletní!");
 
 QWidget* frame(QWidget* parent, const char* name, QRect r) {
     auto* f = new QWidget(parent);
@@ -73,36 +66,6 @@ void show_centred(QWidget* w) {
     if (w->frameGeometry().size() != before) centre(w);
 }
 
-// What read_ahead() read: the start-up files, and the thumbnail of the
-// list's first picture when the settings read fully and the list has one.
-struct ReadAhead {
-    pictures::StartupFiles files;
-    QString path;  // the picture read, empty when none was
-    qreal dpr = 1.0;
-    pictures::PictureLoad thumbnail{pictures::Loaded::failed, {}};
-};
-
-std::future<ReadAhead>& read_ahead_pending() {
-    static std::future<ReadAhead> f;
-    return f;
-}
-
-pictures::PictureLoad load_thumbnail(const QString& path, qreal dpr) {
-    return pictures::load_picture(path, QSize(kThumbnailPixels, kThumbnailPixels) * dpr, dpr);
-}
-
-ReadAhead read_files(qreal dpr) {
-    ReadAhead r;
-    r.files = pictures::read_startup_files();
-    r.dpr = dpr;
-    if (r.files.settings.message != pictures::SettingsMessage::none || r.files.list.current() < 0) return r;
-    const std::optional<QString> path = r.files.list.current_path();
-    if (!path) return r;
-    r.path = *path;
-    r.thumbnail = load_thumbnail(r.path, dpr);
-    return r;
-}
-
 }  // namespace
 
 const QUrl& MainWindow::web_address() {
@@ -110,10 +73,11 @@ const QUrl& MainWindow::web_address() {
     return url;
 }
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(shell::StartupData startup)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }) {
-    setObjectName("MainWindow");
+      open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
+      make_source_(clock_source) {
+    setObjectName("mainWindow");
     setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
     client = new QWidget(this);
@@ -133,6 +97,15 @@ MainWindow::MainWindow()
     startupTimer.setInterval(1000);
     connect(&startupTimer, &QTimer::timeout, this, &MainWindow::startup_elapsed);
     startupTimer.start();
+
+    for (int k = 1; k <= board::kTiles; ++k) tileImages[k]->resize(ui::kBoardPixels, ui::kBoardPixels);
+    place_builtin_pictures(startup.pictures);
+    apply_settings(startup.files);
+    if (startup.files.settings.message == pictures::SettingsMessage::none) {
+        files_.pictures = std::move(startup.files.list);
+        files_.picture_path = files_.pictures.current_path().value_or(QString());
+    }
+    render();
 }
 
 MainWindow::~MainWindow() {
@@ -158,11 +131,6 @@ void MainWindow::setup_menu() {
 }
 
 void MainWindow::setup_column() {
-    backdrop = new ui::ImageView(client, false);
-    backdrop->setObjectName("backdrop");
-    ui::place(backdrop, 0, 0, 7200, 7200);
-    backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-
     moveCaption = ui::text_label(client, "moveCaption", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
     moveCounter = ui::text_label(client, "moveCounter", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
     previewCaption = ui::text_label(client, "previewCaption", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
@@ -251,24 +219,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void MainWindow::read_ahead() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    read_ahead_pending() = std::async(std::launch::async, read_files, screen ? screen->devicePixelRatio() : 1.0);
-}
-
-void MainWindow::load() {
-    for (int k = 1; k <= board::kTiles; ++k) tileImages[k]->resize(kBoardPixels, kBoardPixels);
-    apply_settings();
-    place_builtin_pictures();
-}
-
-// Puts the built-in pictures in place, last before the window shows: they are
-// decoded on another thread while the window is made and the settings read.
-// The window reckons its size first (it measures the menu's text in the fonts
-// that another thread lists), while the pictures get ready.
-void MainWindow::place_builtin_pictures() {
-    layout()->activate();
-    const builtin::Pictures& p = builtin::pictures();
+void MainWindow::place_builtin_pictures(const builtin::Pictures& p) {
+    icon_ = p.icon;
     setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
     introImage->setPicture(p.intro);
     webLink->setPicture(p.link);
@@ -305,11 +257,9 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 // Applies each item of the settings to all its controls, in the settings'
-// order; items after a failure keep the controls as they were created.
-void MainWindow::apply_settings() {
-    std::optional<ReadAhead> ahead;
-    if (read_ahead_pending().valid()) ahead = read_ahead_pending().get();
-    pictures::StartupFiles files = ahead ? std::move(ahead->files) : pictures::read_startup_files();
+// order; items after a failure keep the controls as they were created. The
+// message a failure calls for comes before the window shows.
+void MainWindow::apply_settings(const pictures::StartupFiles& files) {
     const pictures::Settings& s = files.settings.values;
     if (s.list_path) files_.list_path = *s.list_path;
     if (s.window_colour) {
@@ -322,54 +272,23 @@ void MainWindow::apply_settings() {
         for (int k = 1; k <= board::kTiles; ++k) ui::set_background(tileFrames[k], ui::colour(*s.tile_colour));
     if (s.foreground) {
         const QColor c = ui::colour(*s.foreground);
-        ui::set_text_colour(moveCaption, c);
-        ui::set_text_colour(moveCounter, c);
+        for (QLabel* l : {moveCaption, moveCounter, creditsLabel, previewCaption}) ui::set_text_colour(l, c);
         bottomLine->setColour(c);
         rightLine->setColour(c);
-        ui::set_text_colour(creditsLabel, c);
-        ui::set_text_colour(previewCaption, c);
     }
     if (s.line_style) {
         bottomLine->setStyle(*s.line_style);
         rightLine->setStyle(*s.line_style);
     }
     if (s.factor) files_.shuffle_factor = *s.factor;
-    if (files.settings.message != pictures::SettingsMessage::none) {
+    if (files.settings.message != pictures::SettingsMessage::none)
         messages::show(pictures::message_text(files.settings.message));
-        return;
-    }
-    files_.pictures = std::move(files.list);
-    if (files_.pictures.current() < 0) return;
-    // The thumbnail read ahead serves if it is of this picture at this window's ratio.
-    if (ahead && ahead->dpr == devicePixelRatioF() && ahead->path == files_.pictures.current_path())
-        load_thumbnail_of_current(std::move(ahead->thumbnail));
-    else
-        load_thumbnail_of_current();
-}
-
-// A picture that cannot be read leaves the thumbnail as it was. The picture
-// may come ready, read already at the thumbnail's size.
-void MainWindow::load_thumbnail_of_current(std::optional<pictures::PictureLoad> ready) {
-    const std::optional<QString> path = files_.pictures.current_path();
-    files_.picture_path = path.value_or(QString());
-    if (!path) return;  // too long to name any file: a picture that cannot be read
-    const pictures::PictureLoad r = ready ? std::move(*ready) : load_thumbnail(*path, devicePixelRatioF());
-    if (r.status != pictures::Loaded::failed) files_.thumbnail = r.image;
-}
-
-void MainWindow::previous_picture() {
-    if (files_.pictures.current() > 0 && files_.pictures.previous()) load_thumbnail_of_current();
-}
-
-void MainWindow::next_picture() {
-    const auto last = std::ptrdiff_t(files_.pictures.size()) - 1;
-    if (files_.pictures.current() < last && files_.pictures.next()) load_thumbnail_of_current();
 }
 
 // Only a shown button shuffles: an accessible press clicks a hidden button
 // too, and would shuffle a game under way.
 void MainWindow::shuffle_clicked() {
-    if (b_.button_shown) shuffle();
+    if (board::can_shuffle(board_)) shuffle();
 }
 
 void MainWindow::shuffle() {
@@ -377,18 +296,15 @@ void MainWindow::shuffle() {
     curtain->show();
     curtain->raise();
     curtain->repaint();  // the curtain is on screen while the loop runs
-    shuffler_.start(b_, board::parse_factor(files_.shuffle_factor.toStdString()), clock_source(), curtain, [this] {
-        curtain->hide();
-        render();
-    });
+    shuffler_.start(board_, board::parse_factor(files_.shuffle_factor.toStdString()), make_source_(), curtain,
+                    [this] { render(); });
+    render();
 }
 
-// While the intro picture or the curtain covers the board no click reaches a
-// tile, so neither does a key or an accessible press.
+// The board decides: outside a game under way (the intro picture or the
+// curtain covering the board, the shuffle button shown) nothing moves.
 void MainWindow::tile_clicked(int k) {
-    const board::Phase now = board::phase(b_);
-    if (now == board::Phase::intro || now == board::Phase::shuffling) return;
-    if (!board::click(b_, k)) return;
+    if (board::play(board_, k) == board::Move::ignored) return;
     render();
     announce(tileFrames[k]->accessibleName() + QStringLiteral(". ") + moveCounter->accessibleName());
 }
@@ -400,7 +316,7 @@ void MainWindow::arrow_key(Qt::Key key) {
                     : key == Qt::Key_Right ? Slide::right
                     : key == Qt::Key_Up    ? Slide::up
                                            : Slide::down;
-    if (const int k = board::tile_sliding(b_, d)) tile_clicked(k);
+    if (const int k = board::tile_sliding(board_, d)) tile_clicked(k);
 }
 
 // Tells assistive technology what just happened. The board carries the news
@@ -412,15 +328,15 @@ void MainWindow::announce(const QString& text) {
     boardArea->setAccessibleName(QStringLiteral("Hrací plocha: ") + text);
 }
 
-// A modal box runs its own event loop, so a tick can arrive while it is open;
-// `announcing_` keeps one completion to one message.
+// The board is solved before the message shows: a modal box runs its own
+// event loop, where a tick finds nothing more to announce and a new game may
+// start; what the window shows afterwards is drawn from the board as it is
+// then, so nothing done inside the box is undone.
 void MainWindow::check_completion() {
-    if (announcing_ || !board::completion_due(b_)) return;
-    announcing_ = true;
-    announce(QStringLiteral("Obrázek je kompletní!"));
-    messages::show(QStringLiteral("Obrázek je kompletní!"));
-    announcing_ = false;
-    board::finish_completion(b_);
+    if (!board::completion_due(board_)) return;
+    board::complete(board_);
+    announce(kComplete);
+    messages::show(kComplete);
     render();
 }
 
@@ -431,77 +347,75 @@ void MainWindow::startup_elapsed() {
 
 void MainWindow::start_new_game(const QImage& picture, const QString& name) {
     shuffler_.abandon();  // a new game drops a shuffle under way
-    curtain->hide();
     preview->setPicture(picture);
     preview->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
     picture_ = QPixmap::fromImage(picture);
-    const QSize board_size(kBoardPixels, kBoardPixels);
+    const QSize board_size(ui::kBoardPixels, ui::kBoardPixels);
     if (!picture_.isNull() && picture_.deviceIndependentSize().toSize() != board_size) {
         const qreal dpr = devicePixelRatioF();
         picture_ = picture_.scaled(board_size * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture_.setDevicePixelRatio(dpr);
     }
-    board::new_game(b_);
+    board::new_game(board_);
     lay_out_picture();
     render();
     shuffleButton->setFocus();  // the next step is the shuffle
 }
 
-// The window's part of laying a picture out: each tile image shows the whole
-// picture, shifted so that its frame clips out the square of its home slot.
-// The empty tile's image is shrunk to nothing and stays so.
+// Each tile image shows the whole picture, shifted so that its frame clips
+// out the square of its home slot. The empty tile's image is shrunk to
+// nothing and stays so.
 void MainWindow::lay_out_picture() {
     for (int k = 1; k <= board::kTiles; ++k) {
         const board::Point off = board::image_offset(k);
         tileImages[k]->move(ui::px(off.left), ui::px(off.top));
         tileImages[k]->setPicture(picture_);
     }
-    tileImages[b_.empty]->resize(0, 0);
+    tileImages[board::kEmptyTile]->resize(0, 0);
 }
 
+// Shows what the board's phase says. The count shows while a game is under
+// way or done; a new shuffle of a solved picture leaves the last count in
+// view until the new game starts at 0.
 void MainWindow::render() {
+    using board::Phase;
+    const Phase phase = board_.phase;
     for (int k = 1; k <= board::kTiles; ++k) {
-        const board::Point at = b_.position(k);
+        const board::Point at = board_.position(k);
         tileFrames[k]->move(ui::px(at.left), ui::px(at.top));
-        set_name(tileFrames[k], k == b_.empty ? QStringLiteral("Volné pole, ") + place(b_.slot[k])
-                                        : QStringLiteral("Dílek %1, ").arg(k) + place(b_.slot[k]));
+        set_name(tileFrames[k], k == board::kEmptyTile ? QStringLiteral("Volné pole, ") + place(board_.slot[k])
+                                                       : QStringLiteral("Dílek %1, ").arg(k) + place(board_.slot[k]));
     }
-    introFrame->setVisible(b_.intro_shown);
-    shuffleButton->setVisible(b_.button_shown);
-    moveCaption->setVisible(!b_.intro_shown);
-    previewCaption->setVisible(!b_.intro_shown);
-    moveCounter->setText(QString::number(b_.moves));
+    introFrame->setVisible(phase == Phase::intro);
+    curtain->setVisible(phase == Phase::shuffling);
+    shuffleButton->setVisible(board::can_shuffle(board_));
+    moveCaption->setVisible(phase != Phase::intro);
+    previewCaption->setVisible(phase != Phase::intro);
+    moveCounter->setText(QString::number(board_.moves));
     set_name(moveCounter, moveCaption->text() + QLatin1Char(' ') + moveCounter->text());
-    moveCounter->setVisible(b_.counter_shown);
-    if (b_.timer_on && !completionCheck.isActive()) completionCheck.start();
-    if (!b_.timer_on) completionCheck.stop();
+    moveCounter->setVisible(phase == Phase::playing || phase == Phase::solved ||
+                            (phase == Phase::shuffling && board_.moves > 0));
+    if (phase != Phase::playing) completionCheck.stop();
+    else if (!completionCheck.isActive()) completionCheck.start();
 }
 
 // A window that was closed lives on hidden until the event loop discards it;
 // a new opening before then (Esc, then Ctrl+N at once) makes a new one.
-void MainWindow::open_chooser() {
-    if (chooser_ && chooser_->isHidden()) chooser_ = nullptr;
-    if (!chooser_) {
-        chooser_ = new PictureChooser(*this);
-        chooser_->load();
-        ::show_centred(chooser_);
+template <class Window>
+void MainWindow::open_window(QPointer<Window>& window) {
+    if (window && window->isHidden()) window = nullptr;
+    if (!window) {
+        window = new Window(*this);
+        ::show_centred(window);
     }
-    chooser_->show();
-    chooser_->raise();
-    chooser_->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
-void MainWindow::open_about_box() {
-    if (about_ && about_->isHidden()) about_ = nullptr;
-    if (!about_) {
-        about_ = new AboutBox(*this);
-        about_->load();
-        ::show_centred(about_);
-    }
-    about_->show();
-    about_->raise();
-    about_->activateWindow();
-}
+void MainWindow::open_chooser() { open_window(chooser_); }
+
+void MainWindow::open_about_box() { open_window(about_); }
 
 void MainWindow::quit() {
     shuffler_.abandon();
@@ -540,6 +454,7 @@ void MainWindow::window_closed() {
 
 QColor MainWindow::background_colour() const { return client->palette().color(QPalette::Window); }
 
+// The lines of the chooser and the about box are never given a colour: window text.
 QColor MainWindow::separator_colour() const { return palette().color(QPalette::WindowText); }
 
 QColor MainWindow::caption_colour() const { return moveCaption->palette().color(QPalette::WindowText); }

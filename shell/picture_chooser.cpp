@@ -14,10 +14,6 @@ using pictures::PictureList;
 
 namespace {
 
-// The board shows a picture at 480 x 480 pixels; the chooser decodes at that
-// size so the picture it hands on does not have to be read again.
-constexpr int kBoardPixels = 480;
-
 // The name a player knows a picture by: the last part of its path, written
 // with either separator.
 QString file_name(QString path) { return QFileInfo(path.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName(); }
@@ -64,8 +60,16 @@ PictureChooser::PictureChooser(GameHost& host)
         previewView->setPicture(preview_);
         previewView->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
     };
-    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), QSize(kBoardPixels, kBoardPixels) * dpr, dpr, show);
+    // Decoded at the board's size, so the picture handed on is not read again.
+    const QSize size = QSize(ui::kBoardPixels, ui::kBoardPixels) * dpr;
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show);
     setup_keys();
+
+    const QColor background = host_.background_colour();
+    ui::set_background(this, background);
+    previewOutline->setBorderColour(host_.separator_colour());
+    for (QPushButton* b : {okButton, previousButton, nextButton}) ui::set_button_colour(b, background);
+    previews_->step();  // the current entry's picture
 }
 
 // Left and Right are "<" and ">", Enter is "Ok", Esc closes the chooser
@@ -87,27 +91,16 @@ void PictureChooser::closeEvent(QCloseEvent* e) {
     host_.window_closed();
 }
 
-void PictureChooser::load() {
-    const QColor background = host_.background_colour();
-    ui::set_background(this, background);
-    previewOutline->setBorderColour(host_.separator_colour());
-    for (QPushButton* b : {okButton, previousButton, nextButton}) ui::set_button_colour(b, background);
-    load_current();
-}
-
-// A picture that cannot be read leaves the preview as it was, without a word.
-void PictureChooser::load_current() { previews_->step(); }
-
+// A step past either end stays on the entry, which shows again; a picture
+// that cannot be read leaves the preview as it was, without a word.
 void PictureChooser::previous_clicked() {
-    PictureList& list = host_.picture_list();
-    if (list.current() > 0) list.previous();
-    load_current();
+    host_.picture_list().previous();
+    previews_->step();
 }
 
 void PictureChooser::next_clicked() {
-    PictureList& list = host_.picture_list();
-    if (list.current() < std::ptrdiff_t(list.size()) - 1) list.next();
-    load_current();
+    host_.picture_list().next();
+    previews_->step();
 }
 
 // Plays the picture of the entry stepped to last, once it is decoded.

@@ -20,10 +20,9 @@ class GameHost;
 class PictureChooser : public QWidget {
     Q_OBJECT
 public:
+    // Takes the main window's colours and shows the current entry's picture.
     explicit PictureChooser(GameHost& host);
 
-    // The load step: copies the main window's colours and shows the current entry's picture.
-    void load();
     void previous_clicked();  // "<"
     void next_clicked();  // ">"
     void ok_clicked();  // "Ok"
@@ -35,7 +34,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void load_current();
     void setup_keys();
 
     GameHost& host_;

@@ -13,6 +13,11 @@ namespace ui {
 // Qt scales pixels for high-DPI screens itself.
 constexpr int px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
 
+// The picture area of the board, 7200 twips square: the largest size at which
+// any picture shows, and so the size at which every picture is decoded.
+constexpr int kBoardTwips = 7200;
+constexpr int kBoardPixels = px(kBoardTwips);
+
 inline QRect rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }

@@ -60,8 +60,7 @@ void press(MainWindow& w, const char* button, int dwell_ms) {
 double walk(const QString& folder, int entries, int dwell_ms) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
-    auto w = std::make_unique<MainWindow>();
-    w->load();
+    auto w = std::make_unique<MainWindow>(shell::read_startup());
     w->show_centred();
     QTest::qWait(200);
     double longest = 0;
@@ -116,19 +115,18 @@ void BM_HugeShuffle(benchmark::State& state) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
-        MainWindow w;
-        w.load();
+        MainWindow w(shell::read_startup());
         w.show_centred();
         w.open_chooser();
         QTest::qWait(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         QTest::qWait(200);
         Watchdog watchdog;
         w.shuffle_clicked();
         QTest::qWait(2000);
         w.open_chooser();
         QTest::qWait(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);
+        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         QTest::qWait(100);
         state.counters["longest_block_ms"] = watchdog.longest_ms();
     }

@@ -9,10 +9,7 @@ namespace board_text {
 
 board::Board playing(std::string_view text) {
     board::Board b;
-    b.intro_shown = false;
-    b.button_shown = false;
-    b.timer_on = true;
-    b.counter_shown = true;
+    b.phase = board::Phase::playing;
     std::istringstream in{std::string(text)};
     std::vector<int> tiles;
     for (std::string word; in >> word;) {
@@ -57,9 +54,8 @@ std::string rows(const board::Board& b) {
 
 std::string state(const board::Board& b) {
     std::ostringstream out;
-    out << rows(b) << " | free " << b.hole << " | empty " << b.empty << " | moves " << b.moves
-        << " |" << (b.intro_shown ? " intro" : "") << (b.button_shown ? " button" : "")
-        << (b.timer_on ? " timer" : "") << (b.counter_shown ? " counter" : "");
+    static constexpr const char* names[] = {"intro", "ready", "shuffling", "playing", "solved"};
+    out << rows(b) << " | hole " << b.hole << " | moves " << b.moves << " | " << names[int(b.phase)];
     return out.str();
 }
 

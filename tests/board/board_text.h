@@ -13,16 +13,15 @@
 
 namespace board_text {
 
-// A board in the phase playing (timer on, counter shown at 0) with the tiles
-// where `rows` puts them; the free slot is the slot of the hole.
+// A board in the phase playing, at 0 moves, with the tiles where `rows`
+// puts them.
 board::Board playing(std::string_view rows);
 
 // The tile layout in the form `playing` reads; a slot that holds no tile or
 // more than one shows '?'.
 std::string rows(const board::Board& b);
 
-// Layout, free slot, counter and the four flags: two boards that print the
-// same are the same board.
+// Layout, hole, count and phase: two boards that print the same are the same board.
 std::string state(const board::Board& b);
 
 // The tile standing in slot s (1..16), or 0 when there is none.

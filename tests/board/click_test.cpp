@@ -1,5 +1,5 @@
-// The click rule and the move: which clicks move a tile, what a move changes,
-// and when it is counted.
+// The move rule and the player's click: which clicks move a tile, what a
+// move changes, when it is counted and what it reports.
 #include "board.h"
 #include "board_text.h"
 
@@ -53,7 +53,7 @@ TEST(ClickRule, MovesOnlyATileBesideTheFreeSlot) {
         const Board before = b;
         const int k = tile_at(b, c.from);
 
-        ASSERT_EQ(board::click(b, k), c.moves);
+        ASSERT_EQ(board::play(b, k) != board::Move::ignored, c.moves);
         if (!c.moves) {
             EXPECT_EQ(state(b), state(before));
             continue;
@@ -81,7 +81,7 @@ TEST(ClickRule, AgreesWithTheGridForEverySlotPair) {
             Board b = hole_at(f);
             const Board before = b;
             const int k = tile_at(b, s);
-            const bool moved = board::click(b, k);
+            const bool moved = board::slide(b, k);
             EXPECT_EQ(moved, board_text::grid_neighbours(s, f));
             if (moved) {
                 EXPECT_EQ(b.slot[k], f);
@@ -97,66 +97,76 @@ TEST(ClickRule, EmptyTileNeverMoves) {
     for (int f = 1; f <= 16; ++f) {
         Board b = hole_at(f);
         const Board before = b;
-        EXPECT_FALSE(board::click(b, kEmpty)) << "free " << f;
+        EXPECT_EQ(board::play(b, kEmpty), board::Move::ignored) << "free " << f;
+        EXPECT_FALSE(board::slide(b, kEmpty)) << "free " << f;
         EXPECT_EQ(state(b), state(before));
     }
 }
 
-// Ready and solved: the shuffle button is shown and the board is solved, so
-// tiles 12 and 15 stand beside the hole; no click may move them.
-TEST(ClickRule, IgnoresEveryClickWhileTheButtonIsShown) {
-    Board ready;
-    board::new_game(ready);
-    Board solved = board_text::playing("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
-    solved.moves = 17;
-    board::finish_completion(solved);
-
-    for (const Board& start : {ready, solved}) {
+// Outside play (the intro, a picture waiting for its shuffle, the shuffle
+// itself, a solved game) no click of the player's moves anything, though
+// tiles 12 and 15 stand beside the hole.
+TEST(PlayerClick, IgnoredOutsidePlay) {
+    using board::Phase;
+    for (Phase phase : {Phase::intro, Phase::ready, Phase::shuffling, Phase::solved}) {
+        Board start = hole_at(16);
+        start.phase = phase;
+        start.moves = 17;
         for (int k = 1; k <= 16; ++k) {
             Board b = start;
-            EXPECT_FALSE(board::click(b, k)) << state(start) << ", tile " << k;
+            EXPECT_EQ(board::play(b, k), board::Move::ignored) << state(start) << ", tile " << k;
             EXPECT_EQ(state(b), state(start));
         }
     }
 }
 
-// Out and back: the board is as before, and the counter has grown by 2 while
-// it is shown and not at all while it is hidden.
-TEST(ClickRule, SameTileTwiceMovesOutAndBack) {
-    for (bool shown : {true, false}) {
+// Out and back: the board is as before; the player's clicks count 2 moves,
+// the shuffle's slides none.
+TEST(PlayerClick, SameTileTwiceMovesOutAndBack) {
+    for (bool player : {true, false}) {
         for (int f : {1, 6, 12, 16}) {
             for (int s = 1; s <= 16; ++s) {
                 if (!board_text::grid_neighbours(s, f)) continue;
                 Board b = hole_at(f);
-                b.counter_shown = shown;
                 b.moves = 30;
                 const int k = tile_at(b, s);
-                ASSERT_TRUE(board::click(b, k));
-                ASSERT_TRUE(board::click(b, k));
+                for (int i = 0; i < 2; ++i)
+                    ASSERT_TRUE(player ? board::play(b, k) != board::Move::ignored : board::slide(b, k));
                 Board want = hole_at(f);
-                want.counter_shown = shown;
-                want.moves = shown ? 32 : 30;
+                want.moves = player ? 32 : 30;
                 EXPECT_EQ(state(b), state(want)) << "tile in " << s;
             }
         }
     }
 }
 
-struct CountCase {
-    std::uint64_t start;
-    bool shown;
-    std::uint64_t after;
-};
+// The move that brings the last tile home says so; every other says moved.
+TEST(PlayerClick, ReportsTheMoveThatSolves) {
+    const struct {
+        const char* rows;
+        int tile;
+        board::Move want;
+    } cases[] = {
+        {"1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15", 15, board::Move::solved},
+        {"1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12", 12, board::Move::solved},
+        {"1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .", 15, board::Move::moved},
+        {"1 2 3 4 / 5 6 7 8 / 9 10 . 12 / 13 14 11 15", 11, board::Move::moved},
+        {"2 1 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15", 15, board::Move::moved},
+    };
+    for (const auto& c : cases) {
+        Board b = board_text::playing(c.rows);
+        EXPECT_EQ(board::play(b, c.tile), c.want) << c.rows << ", tile " << c.tile;
+        EXPECT_EQ(b.moves, 1u);
+    }
+}
 
 // The count itself: its decimal text ("9" to "10") is the window's matter.
-TEST(MoveCounter, CountsAMoveOnlyWhileShown) {
-    const CountCase cases[] = {{0, true, 1}, {9, true, 10}, {99, true, 100}, {41, false, 41}};
-    for (const CountCase& c : cases) {
+TEST(MoveCounter, CountsEachMoveWhilePlaying) {
+    for (std::uint64_t start : {0u, 9u, 99u, 41u}) {
         Board b = hole_at(16);
-        b.counter_shown = c.shown;
-        b.moves = c.start;
-        ASSERT_TRUE(board::click(b, 15));
-        EXPECT_EQ(b.moves, c.after) << "from " << c.start << (c.shown ? " shown" : " hidden");
+        b.moves = start;
+        ASSERT_NE(board::play(b, 15), board::Move::ignored);
+        EXPECT_EQ(b.moves, start + 1) << "from " << start;
     }
 }
 
@@ -191,7 +201,7 @@ TEST(ArrowKeys, FindTheTileThatSlidesIntoTheHole) {
         // Whatever it finds, the click rule moves it.
         if (k) {
             Board moved = b;
-            EXPECT_TRUE(board::click(moved, k));
+            EXPECT_NE(board::play(moved, k), board::Move::ignored);
         }
     }
 }

@@ -1,5 +1,4 @@
-// The board reset, the new game, the completion check and the phases that
-// the four flags give.
+// The new game, the completion check and the phases of a game.
 #include "board.h"
 #include "board_text.h"
 
@@ -29,37 +28,24 @@ TEST(BoardReset, HomePositionsAreTheTwipGrid) {
 
 TEST(BoardReset, StartsInIntroWithTheSolvedLayout) {
     const Board b;
-    EXPECT_EQ(state(b), std::string(kSolved) + " | free 16 | empty 16 | moves 0 | intro");
-    EXPECT_EQ(board::phase(b), Phase::intro);
-}
-
-// The reset lays the tiles out and touches nothing else: counter, its
-// visibility, the button and completionCheck stay as they were.
-TEST(BoardReset, SlozeniObrazkuPutsEveryTileHome) {
-    Board b = playing(kScrambled);
-    b.moves = 12;
-    board::lay_out_solved(b);
-    for (int k = 1; k <= 16; ++k) {
-        EXPECT_EQ(b.slot[k], k);
-        EXPECT_EQ(b.position(k), board::home(k));
-    }
-    EXPECT_EQ(state(b), std::string(kSolved) + " | free 16 | empty 16 | moves 12 | timer counter");
+    EXPECT_EQ(state(b), std::string(kSolved) + " | hole 16 | moves 0 | intro");
 }
 
 TEST(NewGame, GivesTheReadyPhaseFromAnyPhase) {
     Board solved = playing(kSolved);
     solved.moves = 40;
-    board::finish_completion(solved);
+    board::complete(solved);
     Board mid_game = playing(kScrambled);
     mid_game.moves = 7;
-    const Board starts[] = {Board{}, mid_game, solved};
+    Board shuffling = playing(kScrambled);
+    shuffling.phase = Phase::shuffling;
+    const Board starts[] = {Board{}, mid_game, solved, shuffling};
 
     for (const Board& start : starts) {
         Board b = start;
         board::new_game(b);
-        EXPECT_EQ(state(b), std::string(kSolved) + " | free 16 | empty 16 | moves 0 | button")
-            << "from " << state(start);
-        EXPECT_EQ(board::phase(b), Phase::ready);
+        EXPECT_EQ(state(b), std::string(kSolved) + " | hole 16 | moves 0 | ready") << "from " << state(start);
+        for (int k = 1; k <= 16; ++k) EXPECT_EQ(b.position(k), board::home(k)) << "tile " << k;
         EXPECT_FALSE(board::completion_due(b));
     }
 }
@@ -79,66 +65,75 @@ TEST(Completion, SolvedOnlyWhenEveryTileIsHome) {
     for (const auto& c : cases) EXPECT_EQ(board::solved(playing(c.rows)), c.solved) << c.rows;
 }
 
-TEST(Completion, DueOnlyWhileTheCompletionCheckRuns) {
+TEST(Completion, DueOnlyWhilePlaying) {
     const struct {
         const char* rows;
-        bool timer_on;
+        Phase phase;
         bool due;
     } cases[] = {
-        {kSolved, true, true},
-        {kSolved, false, false},
-        {kScrambled, true, false},
-        {kScrambled, false, false},
+        {kSolved, Phase::playing, true},    {kSolved, Phase::ready, false},
+        {kSolved, Phase::shuffling, false}, {kSolved, Phase::solved, false},
+        {kSolved, Phase::intro, false},     {kScrambled, Phase::playing, false},
     };
     for (const auto& c : cases) {
         Board b = playing(c.rows);
-        b.timer_on = c.timer_on;
-        EXPECT_EQ(board::completion_due(b), c.due) << c.rows << (c.timer_on ? ", timer on" : ", timer off");
+        b.phase = c.phase;
+        EXPECT_EQ(board::completion_due(b), c.due) << state(b);
     }
 }
 
-// After the announcement: completionCheck off, the button back, the count kept, no
-// second announcement, and clicks ignored.
-TEST(Completion, FinishStopsPollingAndShowsTheButton) {
+// The announced completion: solved, the count kept, nothing more due, and
+// clicks ignored.
+TEST(Completion, CompleteEndsTheGame) {
     Board b = playing("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15");
     b.moves = 22;
-    ASSERT_TRUE(board::click(b, 15));
+    ASSERT_EQ(board::play(b, 15), board::Move::solved);
     ASSERT_TRUE(board::completion_due(b));
 
-    board::finish_completion(b);
-    EXPECT_EQ(state(b), std::string(kSolved) + " | free 16 | empty 16 | moves 23 | button counter");
-    EXPECT_EQ(board::phase(b), Phase::solved);
+    board::complete(b);
+    EXPECT_EQ(state(b), std::string(kSolved) + " | hole 16 | moves 23 | solved");
     EXPECT_FALSE(board::completion_due(b));
-    EXPECT_FALSE(board::click(b, 15));
+    EXPECT_EQ(board::play(b, 15), board::Move::ignored);
+    EXPECT_TRUE(board::can_shuffle(b));
+}
+
+// A move away from home before the check comes leaves nothing to announce.
+TEST(Completion, AMoveAwayBeforeTheCheckCancelsIt) {
+    Board b = playing("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15");
+    ASSERT_EQ(board::play(b, 15), board::Move::solved);
+    ASSERT_EQ(board::play(b, 12), board::Move::moved);
+    EXPECT_FALSE(board::completion_due(b));
+    EXPECT_EQ(b.phase, Phase::playing);
 }
 
 // A whole game as the window drives it, phase by phase.
 TEST(Phases, FollowTheRoadOfAGame) {
     Board b;
-    ASSERT_EQ(board::phase(b), Phase::intro);
+    ASSERT_EQ(b.phase, Phase::intro);
+    EXPECT_FALSE(board::can_shuffle(b));
 
     board::new_game(b);
-    ASSERT_EQ(board::phase(b), Phase::ready);
-    EXPECT_FALSE(board::click(b, 15));
+    ASSERT_EQ(b.phase, Phase::ready);
+    EXPECT_EQ(board::play(b, 15), board::Move::ignored);
 
     // A factor of 0 makes no draws: the game starts solved, at 0.
     board::shuffle(b, 0.0, [] { return 0.0; });
-    EXPECT_EQ(board::phase(b), Phase::playing);
+    EXPECT_EQ(b.phase, Phase::playing);
     EXPECT_EQ(rows(b), kSolved);
     ASSERT_TRUE(board::completion_due(b));
-    board::finish_completion(b);
-    EXPECT_EQ(board::phase(b), Phase::solved);
+    board::complete(b);
+    EXPECT_EQ(b.phase, Phase::solved);
 
     // Shuffle again: one draw of tile 12 moves it down.
     board::shuffle(b, 0.005, [] { return board_text::draw_of(12); });
-    EXPECT_EQ(board::phase(b), Phase::playing);
+    EXPECT_EQ(b.phase, Phase::playing);
     EXPECT_EQ(rows(b), "1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12");
     EXPECT_FALSE(board::completion_due(b));
-    EXPECT_TRUE(board::click(b, 11));
+    EXPECT_EQ(board::play(b, 11), board::Move::moved);
     EXPECT_EQ(b.moves, 1u);
 
     board::new_game(b);
-    EXPECT_EQ(board::phase(b), Phase::ready);
+    EXPECT_EQ(b.phase, Phase::ready);
     EXPECT_EQ(rows(b), kSolved);
 }
 

@@ -18,8 +18,8 @@ using board_text::rows;
 using board_text::solvable;
 using board_text::state;
 
-// Sixteen frames on sixteen distinct home positions, each caption naming the
-// slot of its position, and the free slot the slot of the empty tile.
+// Sixteen tiles on sixteen distinct home positions, and the hole the slot of
+// the empty tile.
 testing::AssertionResult holds_invariants(const Board& b) {
     std::set<std::pair<int, int>> positions;
     for (int k = 1; k <= board::kTiles; ++k) {
@@ -33,12 +33,12 @@ testing::AssertionResult holds_invariants(const Board& b) {
     }
     if (positions.size() != board::kTiles)
         return testing::AssertionFailure() << "two tiles share a position: " << state(b);
-    if (b.empty != board::kEmptyTile || b.hole != b.slot[board::kEmptyTile])
-        return testing::AssertionFailure() << "free slot is not the empty tile's: " << state(b);
+    if (b.hole != b.slot[board::kEmptyTile])
+        return testing::AssertionFailure() << "the hole is not the empty tile's slot: " << state(b);
     return testing::AssertionSuccess();
 }
 
-// Any layout at all, solvable or not, with random flags and count.
+// Any layout at all, solvable or not, in any phase, with any count.
 Board random_state(board_text::Uniform& rng) {
     auto& gen = rng.engine();
     std::array<int, board::kTiles> slots{};
@@ -47,24 +47,26 @@ Board random_state(board_text::Uniform& rng) {
     Board b;
     for (int k = 1; k <= board::kTiles; ++k) b.slot[k] = slots[k - 1];
     b.hole = b.slot[board::kEmptyTile];
-    b.intro_shown = false;
-    b.button_shown = gen() % 4 == 0;
-    b.timer_on = !b.button_shown;
-    b.counter_shown = gen() % 2 == 0;
+    b.phase = gen() % 2 == 0 ? board::Phase::playing : board::Phase(gen() % 5);
     b.moves = gen() % 1000;
     return b;
 }
 
-// A click moves tile k and the empty tile and nothing else, counts only what
-// it moves and only while the counter is shown, and never turns a solvable
-// layout into an unsolvable one or back.
-testing::AssertionResult click_is_a_move(const Board& before, const Board& after, int k, bool moved) {
+// A click moves tile k and the empty tile and nothing else, only while
+// playing; it counts what it moves, says whether it solved the picture, and
+// never turns a solvable layout into an unsolvable one or back.
+testing::AssertionResult click_is_a_move(const Board& before, const Board& after, int k, board::Move move) {
+    const bool moved = move != board::Move::ignored;
+    if (moved && before.phase != board::Phase::playing)
+        return testing::AssertionFailure() << "a move outside play";
+    if ((move == board::Move::solved) != (moved && board::solved(after)))
+        return testing::AssertionFailure() << "click of " << k << " misreported the solved picture";
     for (int j = 1; j < board::kEmptyTile; ++j)
         if (j != k && after.slot[j] != before.slot[j])
             return testing::AssertionFailure() << "tile " << j << " moved on a click of " << k;
     const bool changed = after.slot != before.slot || after.hole != before.hole;
     if (changed != moved) return testing::AssertionFailure() << "click of " << k << " reported " << moved;
-    const std::uint64_t count = before.moves + (moved && before.counter_shown ? 1 : 0);
+    const std::uint64_t count = before.moves + (moved ? 1 : 0);
     if (after.moves != count) return testing::AssertionFailure() << "count " << after.moves << ", want " << count;
     if (solvable(after) != solvable(before)) return testing::AssertionFailure() << "solvability changed";
     return testing::AssertionSuccess();
@@ -94,9 +96,9 @@ TEST(Invariants, HoldAfterRandomClicksFromRandomStates) {
         for (int i = 0; i < 2000; ++i) {
             const Board before = b;
             const int k = board::drawn_tile(rng());
-            const bool moved = board::click(b, k);
+            const board::Move move = board::play(b, k);
             ASSERT_TRUE(holds_invariants(b)) << "seed " << seed << ", click " << i << " on " << k;
-            ASSERT_TRUE(click_is_a_move(before, b, k, moved))
+            ASSERT_TRUE(click_is_a_move(before, b, k, move))
                 << "seed " << seed << ", click " << i << ": " << state(before) << " -> " << state(b);
         }
     }

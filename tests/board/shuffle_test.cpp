@@ -1,5 +1,5 @@
 // The shuffle: the factor as the settings give it, the number of draws, and
-// the draws going through the click rule, counted or not.
+// the draws going through the move rule, never counted.
 #include "board.h"
 #include "board_text.h"
 
@@ -18,20 +18,20 @@ using board_text::draw_of;
 using board_text::rows;
 
 // Draws the tiles of a script in order, then tile 16, which never moves; it
-// notes the counter and the flags as each draw is made.
+// notes the count and the phase as each draw is made.
 class Script {
 public:
     Script(const Board& b, std::vector<int> tiles) : b_(b), tiles_(std::move(tiles)) {}
 
     double operator()() {
         seen_moves.push_back(b_.moves);
-        all_in_play = all_in_play && !b_.button_shown && !b_.timer_on;
+        all_shuffling = all_shuffling && b_.phase == board::Phase::shuffling;
         const std::size_t i = seen_moves.size() - 1;
         return draw_of(i < tiles_.size() ? tiles_[i] : board::kEmptyTile);
     }
 
     std::vector<std::uint64_t> seen_moves;  // the count before each draw
-    bool all_in_play = true;                // button hidden, completionCheck off at every draw
+    bool all_shuffling = true;              // the phase at every draw
 
 private:
     const Board& b_;
@@ -82,7 +82,7 @@ TEST(Shuffle, FactorGivesItsNumberOfDraws) {
 const std::vector<int> kScript = {15, 11, 16, 1, 12, 8, 9};
 constexpr const char* kScriptEnd = "1 2 3 4 / 5 6 7 . / 9 10 12 8 / 13 14 11 15";
 
-TEST(Shuffle, EveryDrawGoesThroughTheClickRule) {
+TEST(Shuffle, EveryDrawGoesThroughTheMoveRule) {
     Board b;
     board::new_game(b);
     Script source(b, kScript);
@@ -91,35 +91,30 @@ TEST(Shuffle, EveryDrawGoesThroughTheClickRule) {
     EXPECT_EQ(rows(b), kScriptEnd);
     EXPECT_EQ(b.hole, 8);
     EXPECT_EQ(source.seen_moves.size(), 200u);
-    EXPECT_TRUE(source.all_in_play);
-    EXPECT_EQ(board_text::state(b), std::string(kScriptEnd) + " | free 8 | empty 16 | moves 0 | timer counter");
+    EXPECT_TRUE(source.all_shuffling);
+    EXPECT_EQ(board_text::state(b), std::string(kScriptEnd) + " | hole 8 | moves 0 | playing");
 }
 
-// After a new game the counter is hidden and the loop's moves are not
-// counted; after a solved game it still shows that game's count and every
-// move adds to it. Either way the game starts at 0.
-TEST(Shuffle, CountsTheLoopOnlyAfterASolvedGame) {
-    const std::uint64_t after_new_game[] = {0, 0, 0, 0, 0, 0, 0, 0};
-    const std::uint64_t after_solved[] = {42, 43, 44, 44, 44, 45, 46, 46};
-
+// The draws are no moves of the player's: a new shuffle of a solved game
+// keeps that game's count through the draws, and the new game starts at 0.
+TEST(Shuffle, DrawsAreNeverCounted) {
     for (bool from_solved : {false, true}) {
         Board b;
         board::new_game(b);
         if (from_solved) {
             board::shuffle(b, 0.0, [] { return 0.0; });
             b.moves = 42;
-            board::finish_completion(b);
+            board::complete(b);
         }
         Script source(b, kScript);
         board::shuffle(b, 1.0, source);
 
-        const std::uint64_t* want = from_solved ? after_solved : after_new_game;
         ASSERT_EQ(source.seen_moves.size(), 200u);
         for (std::size_t i = 0; i < source.seen_moves.size(); ++i)
-            ASSERT_EQ(source.seen_moves[i], want[i < 8 ? i : 7]) << "before draw " << i + 1;
+            ASSERT_EQ(source.seen_moves[i], from_solved ? 42u : 0u) << "before draw " << i + 1;
         EXPECT_EQ(rows(b), kScriptEnd);
         EXPECT_EQ(b.moves, 0u);
-        EXPECT_TRUE(b.counter_shown);
+        EXPECT_EQ(b.phase, board::Phase::playing);
     }
 }
 
@@ -142,7 +137,7 @@ TEST(Shuffle, SlicesGiveTheBoardOfOneGo) {
         ASSERT_EQ(s.total, 7500u);
         std::uint64_t runs = 0;
         while (!s.done()) {
-            EXPECT_EQ(board::phase(b), board::Phase::shuffling);
+            EXPECT_EQ(b.phase, board::Phase::shuffling);
             s.run(b, slice, source);
             ++runs;
         }

@@ -27,10 +27,9 @@ struct Game {
 
 // Starts the window in the current folder and shows it.
 struct Started {
-    MainWindow w;
-    MessageRecorder messages{&w};
+    MessageRecorder messages;
+    MainWindow w{shell::read_startup()};
     Started() {
-        w.load();
         w.show_centred();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }

@@ -60,37 +60,17 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     support::GameFolder folder;
     folder.picture("red.png", {0xff0000});
     GetParam().make(folder);
-    MainWindow w;
-    support::MessageRecorder messages(&w);
-    w.load();
+    support::MessageRecorder messages;
+    MainWindow w(shell::read_startup());
     w.show_centred();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(messages.texts, GetParam().messages);
     EXPECT_EQ(w.files().pictures.size(), GetParam().entries);
-    EXPECT_TRUE(w.files().thumbnail.isNull());  // no thumbnail: it could not be read
     EXPECT_LT(w.files().picture_path.size(), 100);  // the long entry never became text
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A step of the state panel onto an entry too long to be a path keeps the
-// thumbnail, as for any picture that cannot be read.
-TEST(HostileList, AStepOntoAnEntryTooLongKeepsTheThumbnail) {
-    support::GameFolder folder;
-    folder.picture("red.png", {0xff0000});
-    folder.list({"red.png", kLongEntry});
-    good_settings(folder);
-    MainWindow w;
-    support::MessageRecorder messages(&w);
-    w.load();
-    const QImage thumbnail = w.files().thumbnail;
-    ASSERT_FALSE(thumbnail.isNull());
-    w.next_picture();
-    EXPECT_EQ(w.files().pictures.current(), 1);
-    EXPECT_EQ(w.files().thumbnail.cacheKey(), thumbnail.cacheKey());
-    EXPECT_TRUE(messages.texts.isEmpty());
-}
 
 // In the chooser, each hostile picture keeps the preview that was shown.
 TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
@@ -102,9 +82,8 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     link_to(folder, "zero.png", "/dev/zero");
     folder.list({"red.png", "fifo.png", "zero.png", kLongEntry, "folder.png", "green.png"});
     good_settings(folder);
-    MainWindow w;
-    support::MessageRecorder messages(&w);
-    w.load();
+    support::MessageRecorder messages;
+    MainWindow w(shell::read_startup());
     w.open_chooser();
     PictureChooser* chooser = w.chooser();
     ASSERT_NE(chooser, nullptr);

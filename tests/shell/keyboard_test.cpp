@@ -155,10 +155,10 @@ TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
     EXPECT_EQ(current(), 2);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
     press(Qt::Key_Enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->w.game().intro_shown; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->w.game().phase != board::Phase::intro; }, 10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s->w.chooser(), nullptr);
-    EXPECT_FALSE(s->w.game().intro_shown);
+    EXPECT_EQ(s->w.game().phase, board::Phase::ready);
     const QImage game = s->w.findChild<ui::ImageView*>("tileImage1")->picture().toImage();
     EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
 }
@@ -177,7 +177,7 @@ TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
     press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s->w.chooser(), nullptr);
-    EXPECT_TRUE(s->w.game().intro_shown);  // no new game
+    EXPECT_EQ(s->w.game().phase, board::Phase::intro);  // no new game
     EXPECT_EQ(current(), 2);               // the entry as the player left it
     EXPECT_TRUE(s->messages.texts.isEmpty());
 }

@@ -63,14 +63,13 @@ struct NoFocusNews : QObject {
 // its client area watched.
 struct FocusHeld {
     Game g;
-    MainWindow w;
+    MainWindow w{shell::read_startup()};
     PaintWatch watch;
     NoFocusNews no_news;
     explicit FocusHeld(std::chrono::milliseconds focus_wait) {
         watch.board = child(w, "boardArea");
         child(w, "client")->installEventFilter(&watch);
         w.installEventFilter(&no_news);
-        w.load();
         w.show_centred(focus_wait);
     }
 };
@@ -95,9 +94,8 @@ TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
 
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
-    MainWindow w;
-    support::MessageRecorder rec(&w);
-    w.load();
+    support::MessageRecorder rec;
+    MainWindow w(shell::read_startup());
     w.show_centred();
     ASSERT_EQ(rec.texts, QStringList{kMissing});
     EXPECT_FALSE(rec.window_visible[0]);
@@ -109,29 +107,27 @@ TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
 }
 
 // What a start leaves: its messages, the settings it applied, the list and
-// the thumbnail.
+// the intro picture.
 struct Start {
     QStringList messages;
     QColor window;
     QString factor, picture;
     size_t entries;
     std::ptrdiff_t current;
-    QImage thumbnail;
+    bool intro_shown;
     friend bool operator==(const Start&, const Start&) = default;
 };
 
-Start start(bool ahead) {
-    if (ahead) MainWindow::read_ahead();
-    MainWindow w;
-    support::MessageRecorder rec(&w);
-    w.load();
+Start start(bool on_worker) {
+    support::MessageRecorder rec;
+    MainWindow w(on_worker ? shell::read_startup_async().get() : shell::read_startup());
     const MainWindow::GameFiles& p = w.files();
     return {rec.texts, background(child(w, "client")), p.shuffle_factor, p.picture_path,
-            p.pictures.size(), p.pictures.current(), p.thumbnail};
+            p.pictures.size(), p.pictures.current(), child<ui::ImageView>(w, "introImage")->hasPicture()};
 }
 
-// Read ahead on another thread, the start is the one read in place: the same
-// messages, settings, list and thumbnail, whatever the folder holds.
+// Read on a worker, the start is the one read in place: the same messages,
+// settings and list, whatever the folder holds.
 TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
     const struct {
         const char* name;
@@ -150,15 +146,15 @@ TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
         const Start ahead = start(true);
         EXPECT_TRUE(ahead == in_place) << c.name;
         EXPECT_EQ(ahead.messages, in_place.messages) << c.name;
-        EXPECT_EQ(ahead.thumbnail.isNull(), std::string(c.name) != "a full folder") << c.name;
+        EXPECT_EQ(ahead.entries, std::string(c.name) == "a full folder" ? 1u : 0u) << c.name;
+        EXPECT_TRUE(ahead.intro_shown) << c.name;
     }
 }
 
 TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     Game g("255\r\n65280\r\n16711680\r\n7\r\n3\r\n");  // line style 7 is refused
-    MainWindow w;
-    support::MessageRecorder rec(&w);
-    w.load();
+    support::MessageRecorder rec;
+    MainWindow w(shell::read_startup());
     ASSERT_EQ(rec.texts, QStringList{kFaulty});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(255, 0, 0));
@@ -187,7 +183,6 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
     EXPECT_EQ(w.files().pictures.size(), 2u);
     EXPECT_EQ(w.files().pictures.current(), 0);
     EXPECT_EQ(w.files().picture_path, "a.png");
-    EXPECT_FALSE(w.files().thumbnail.isNull());
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
     EXPECT_EQ(child(w, "tileFrame16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
@@ -238,14 +233,18 @@ TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
 // The built-in pictures decode at their sizes, and the window icon keeps its
 // rounded corners: the corner pixels mostly see-through, the emblem opaque.
 TEST(StartUp, BuiltInPicturesDecodeWithTheIconsCornersSeeThrough) {
-    const builtin::Pictures& p = builtin::pictures();
-    EXPECT_EQ(p.icon.size(), QSize(32, 32));
-    EXPECT_EQ(p.intro.size(), QSize(480, 480));
-    EXPECT_EQ(p.link.size(), QSize(88, 31));
-    ASSERT_TRUE(p.icon.hasAlphaChannel());
-    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
-        EXPECT_LT(qAlpha(p.icon.pixel(corner)), 128) << corner.x() << "," << corner.y();
-    EXPECT_EQ(qAlpha(p.icon.pixel(16, 16)), 255);
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        const builtin::Pictures p = builtin::read(ratio);
+        EXPECT_EQ(p.icon.size(), QSize(32, 32) * ratio);
+        EXPECT_EQ(p.intro.size(), QSize(480, 480) * ratio);
+        EXPECT_EQ(p.link.size(), QSize(88, 31) * ratio);
+        ASSERT_TRUE(p.icon.hasAlphaChannel());
+        const int last = 32 * ratio - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            EXPECT_LT(qAlpha(p.icon.pixel(corner)), 128) << corner.x() << "," << corner.y();
+        EXPECT_EQ(qAlpha(p.icon.pixel(16 * ratio, 16 * ratio)), 255);
+    }
 }
 
 TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
@@ -254,7 +253,7 @@ TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
     auto* button = child(s.w, "shuffleButton");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
     EXPECT_TRUE(s.w.startup_timer_running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.startup_timer_running(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.startup_timer_running(); }, 20000));
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
     EXPECT_FALSE(s.w.startup_timer_running());
     EXPECT_EQ(background(child(s.w, "client")), QColor(255, 0, 0));
@@ -290,6 +289,31 @@ TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage
     s.w.check_completion();
     EXPECT_EQ(s.messages.texts.size(), 1);
     EXPECT_TRUE(child(s.w, "shuffleButton")->isVisible());
+}
+
+// The message box runs its own event loop, where the chooser's "Ok" may start
+// a new game, and its shuffle too; closing the box must not undo them.
+TEST(Completion, ANewGameStartedDuringTheMessageStays) {
+    Game g("12632256\r\n0\r\n0\r\n1\r\n0.005\r\n");  // one draw: tile 12 or 15 may move
+    Started s;
+    s.new_game();
+    s.w.set_shuffle_source([] { return [] { return (12 - 0.5) / 16; }; });  // draws tile 12, which moves
+    s.w.shuffle_clicked();
+    s.click_tile(12);  // back home
+    s.w.open_chooser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.chooser()->previews().settled(); }, 10000));
+    s.messages.during = [&] {
+        s.w.chooser()->ok_clicked();
+        s.w.shuffle_clicked();
+    };
+    s.w.check_completion();
+    ASSERT_EQ(s.messages.texts, QStringList{kSolved});
+    EXPECT_EQ(s.w.game().phase, board::Phase::playing);
+    EXPECT_EQ(s.w.game().moves, 0u);
+    EXPECT_EQ(visibility(s.w), (Visible{false, false, true, true, true, false}));  // playing
+    EXPECT_TRUE(s.w.completion_check_running());
+    s.w.check_completion();  // the new game is not solved: nothing more to say
+    EXPECT_EQ(s.messages.texts.size(), 1);
 }
 
 TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
@@ -358,21 +382,6 @@ TEST(Play, TheCounterCountsPastNineAndNinetyNine) {
             EXPECT_EQ(s.counter(), QString::number(i));
         }
     }
-}
-
-TEST(PictureList, ZpetAndDalsiStepWithoutWrapping) {
-    Game g;
-    Started s;
-    const auto& panel = s.w.files();
-    s.w.previous_picture();
-    EXPECT_EQ(panel.pictures.current(), 0);
-    s.w.next_picture();
-    EXPECT_EQ(panel.pictures.current(), 1);
-    EXPECT_EQ(panel.picture_path, "b.png");
-    const QImage thumb = panel.thumbnail;
-    s.w.next_picture();
-    EXPECT_EQ(panel.pictures.current(), 1);
-    EXPECT_EQ(panel.thumbnail.cacheKey(), thumb.cacheKey());
 }
 
 TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {

@@ -35,9 +35,8 @@ struct Previews : ::testing::Test {
         folder.write("huge.png", huge_png());
         folder.list(entries);
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
-        w = std::make_unique<MainWindow>();
-        messages = std::make_unique<support::MessageRecorder>(w.get());
-        w->load();
+        messages = std::make_unique<support::MessageRecorder>();
+        w = std::make_unique<MainWindow>(shell::read_startup());
         w->show_centred();
         w->open_chooser();
         ASSERT_NE(chooser(), nullptr);
@@ -82,10 +81,10 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     QPointer<PictureChooser> waiting = chooser();
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
-    EXPECT_EQ(board::phase(w->game()), board::Phase::intro);
+    EXPECT_EQ(w->game().phase, board::Phase::intro);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
     EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the huge black picture, not red
-    EXPECT_EQ(board::phase(w->game()), board::Phase::ready);
+    EXPECT_EQ(w->game().phase, board::Phase::ready);
     EXPECT_EQ(w->files().pictures.current(), 2);
     EXPECT_TRUE(messages->texts.isEmpty());
 }

@@ -47,7 +47,7 @@ namespace {
 // On a screen of more than one pixel a point the built-in pictures are the
 // ones drawn at twice the size, shown at the same size in points.
 TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
-    const builtin::Pictures& p = builtin::pictures();
+    const builtin::Pictures p = shell::read_startup().pictures;
     for (const auto& [picture, points] : {std::pair{&p.icon, QSize(32, 32)}, std::pair{&p.intro, QSize(480, 480)},
                                           std::pair{&p.link, QSize(88, 31)}}) {
         EXPECT_EQ(picture->size(), points * 2);

@@ -32,21 +32,26 @@ private:
 
 // A game folder whose shuffle factor is 1e9: 200,000,000,000 draws, hours
 // of work.
-struct HugeShuffle : ::testing::Test {
+struct HugeFactorFolder {
     support::GameFolder folder;
-    MainWindow w;
-    support::MessageRecorder messages{&w};
-
-    void SetUp() override {
+    HugeFactorFolder() {
         folder.picture("a.png", {0xff0000, 0x00ff00});
         folder.list({"a.png"});
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1e9\r\n");
-        w.load();
+    }
+};
+
+struct HugeShuffle : ::testing::Test {
+    HugeFactorFolder folder;
+    support::MessageRecorder messages;
+    MainWindow w{shell::read_startup()};
+
+    void SetUp() override {
         w.show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.open_chooser();
         ok();
-        ASSERT_EQ(board::phase(w.game()), board::Phase::ready);
+        ASSERT_EQ(w.game().phase, board::Phase::ready);
         w.shuffle_clicked();
     }
     void ok() {
@@ -59,7 +64,7 @@ struct HugeShuffle : ::testing::Test {
 
 TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     ASSERT_TRUE(w.shuffler().running());  // the click returned with the draws under way
-    EXPECT_EQ(board::phase(w.game()), board::Phase::shuffling);
+    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
     EXPECT_TRUE(curtain_shown());
 
     int ticks = 0;
@@ -90,7 +95,7 @@ TEST_F(HugeShuffle, ANewGameDropsIt) {
     ok();
     EXPECT_FALSE(w.shuffler().running());
     EXPECT_FALSE(curtain_shown());
-    EXPECT_EQ(board::phase(w.game()), board::Phase::ready);
+    EXPECT_EQ(w.game().phase, board::Phase::ready);
     EXPECT_TRUE(board::solved(w.game()));
     EXPECT_TRUE(w.findChild<QWidget*>("shuffleButton")->isVisible());
     const board::Board after = w.game();
@@ -135,7 +140,7 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
     EXPECT_FALSE(runner.running());
     EXPECT_EQ(b.slot, whole.slot);
     EXPECT_EQ(b.hole, whole.hole);
-    EXPECT_EQ(board::phase(b), board::Phase::playing);
+    EXPECT_EQ(b.phase, board::Phase::playing);
     EXPECT_EQ(slow(), one_go());  // no draw more, none less
 }
 

@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <QApplication>
+#include <algorithm>
+
 #include <QFile>
 #include <QPainter>
 #include <QWidget>
@@ -36,10 +39,11 @@ void GameFolder::settings(const QByteArray& items) const { write("Vavedodov.ini"
 
 void GameFolder::list(const QStringList& lines) const { write("list.txt", lines.join("\r\n").toUtf8()); }
 
-MessageRecorder::MessageRecorder(const QWidget* watched) {
-    previous_ = messages::set_sink([this, watched](const QString& text) {
+MessageRecorder::MessageRecorder() {
+    previous_ = messages::set_sink([this](const QString& text) {
         texts << text;
-        window_visible.push_back(watched && watched->isVisible());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        window_visible.push_back(std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
         if (during) during();
     });
 }
@@ -92,7 +96,7 @@ struct Solver {
 std::vector<int> solve(const board::Board& b) {
     Solver s;
     for (int k = 1; k <= 16; ++k) s.at[b.slot[k] - 1] = k;
-    s.hole = b.slot[b.empty] - 1;
+    s.hole = b.slot[board::kEmptyTile] - 1;
     for (int bound = s.distance();;) {
         const int t = s.search(0, bound, 0);
         if (t == -1) return s.path;

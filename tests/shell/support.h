@@ -39,11 +39,11 @@ private:
     QString previous_;
 };
 
-// Records every message instead of showing a box; notes whether the watched
-// window was visible at that moment.
+// Records every message instead of showing a box; notes whether any window
+// of the program was visible at that moment.
 class MessageRecorder {
 public:
-    explicit MessageRecorder(const QWidget* watched = nullptr);
+    MessageRecorder();
     ~MessageRecorder();
     QStringList texts;
     std::vector<bool> window_visible;

@@ -37,9 +37,8 @@ struct Chooser : ::testing::Test {
     void start() {
         messages.reset();
         w.reset();
-        w = std::make_unique<MainWindow>();
-        messages = std::make_unique<support::MessageRecorder>(w.get());
-        w->load();
+        messages = std::make_unique<support::MessageRecorder>();
+        w = std::make_unique<MainWindow>(shell::read_startup());
         w->show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }

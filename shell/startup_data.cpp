@@ -1,0 +1,32 @@
+#include "startup_data.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+
+qreal screen_ratio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+}  // namespace
+
+StartupData read_startup(qreal dpr) {
+    StartupData d;
+    d.files = pictures::read_startup_files();
+    d.pictures = builtin::read(dpr);
+    QFontDatabase::families();
+    return d;
+}
+
+StartupData read_startup() { return read_startup(screen_ratio()); }
+
+std::future<StartupData> read_startup_async() {
+    return std::async(std::launch::async, [dpr = screen_ratio()] { return read_startup(dpr); });
+}
+
+}  // namespace shell
