@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -25,36 +26,43 @@ struct Job {
 
 }  // namespace
 
-// One thread that decodes the jobs it is given, in order, one at a time.
+// Two threads that decode the jobs they are given, in order, each one job at
+// a time. Two, so that a step onto a new entry starts at once while the
+// decode of an earlier step that may still be shown (should the new one
+// fail) goes on instead of being stopped and begun again later.
 // Everything below the mutex is shared with the window's thread.
 class PreviewLoader::Worker {
 public:
     Worker(QSize size, qreal dpr, std::function<void()> on_done)
-        : size_(size), dpr_(dpr), on_done_(std::move(on_done)), thread_([this] { run(); }) {}
+        : size_(size), dpr_(dpr), on_done_(std::move(on_done)) {
+        for (Decoder& d : decoders_) d.thread = std::thread([this, &d] { run(d); });
+    }
 
     ~Worker() {
         {
             const std::lock_guard lock(mutex_);
             quit_ = true;
             queue_.clear();
-            stop_ = true;
+            for (Decoder& d : decoders_) d.stop = true;
         }
         wake_.notify_all();
-        thread_.join();
+        for (Decoder& d : decoders_) d.thread.join();
     }
 
-    // These jobs, in this order, replace those not begun. The decode under
-    // way goes on if it is among them, and is stopped otherwise.
+    // These jobs, in this order, replace those not begun. A decode under way
+    // goes on if it is among them, and is stopped otherwise.
     void want(std::vector<Job> jobs) {
         {
             const std::lock_guard lock(mutex_);
             queue_.clear();
-            bool keep_busy = false;
+            std::array<bool, kDecoders> keep{};
             for (Job& job : jobs) {
-                if (busy_ == job.entry && !stop_) keep_busy = true;
+                Decoder* d = busy_with(job.entry);
+                if (d) keep[std::size_t(d - decoders_.data())] = true;
                 else if (!done_.count(job.entry)) queue_.push_back(std::move(job));  // a stopped one again
             }
-            if (busy_ && !keep_busy) stop_ = true;
+            for (std::size_t i = 0; i < kDecoders; ++i)
+                if (decoders_[i].busy && !keep[i]) decoders_[i].stop = true;
         }
         wake_.notify_all();
     }
@@ -65,31 +73,52 @@ public:
         return std::exchange(done_, {});
     }
 
+    int begun(std::size_t entry) {
+        const std::lock_guard lock(mutex_);
+        const auto found = begun_.find(entry);
+        return found == begun_.end() ? 0 : found->second;
+    }
+
     // Waits at most budget for entry's outcome, and not at all once nothing
     // is begun or queued for it.
     void wait_for(std::size_t entry, std::chrono::milliseconds budget) {
         std::unique_lock lock(mutex_);
         finished_.wait_for(lock, budget, [&] {
             const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.entry == entry; });
-            return done_.count(entry) || (busy_ != entry && !queued);
+            return done_.count(entry) || (!busy_with(entry) && !queued);
         });
     }
 
 private:
-    void run() {
+    static constexpr std::size_t kDecoders = 2;
+    struct Decoder {
+        std::optional<std::size_t> busy;  // the entry being decoded
+        std::atomic<bool> stop = false;   // stops the decode under way
+        std::thread thread;
+    };
+
+    // The decoder whose decode of entry goes on, if any; under the mutex.
+    Decoder* busy_with(std::size_t entry) {
+        for (Decoder& d : decoders_)
+            if (d.busy == entry && !d.stop) return &d;
+        return nullptr;
+    }
+
+    void run(Decoder& d) {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
             if (quit_) return;
             Job job = std::move(queue_.front());
             queue_.pop_front();
-            busy_ = job.entry;
-            stop_ = false;
+            d.busy = job.entry;
+            d.stop = false;
+            ++begun_[job.entry];
             lock.unlock();
-            PictureLoad load = decode(job.path);
+            PictureLoad load = decode(job.path, d.stop);
             lock.lock();
-            busy_.reset();
-            const bool stopped = stop_;  // a stopped decode failed for no fault of the file
+            d.busy.reset();
+            const bool stopped = d.stop;  // a stopped decode failed for no fault of the file
             if (!stopped) done_[job.entry] = std::move(load);
             finished_.notify_all();
             if (stopped) continue;
@@ -99,9 +128,9 @@ private:
         }
     }
 
-    PictureLoad decode(const QString& path) {
+    PictureLoad decode(const QString& path, const std::atomic<bool>& stop) {
         try {
-            return pictures::load_picture(path, size_, dpr_, &stop_);
+            return pictures::load_picture(path, size_, dpr_, &stop);
         } catch (...) {  // nothing may end the program from this thread
             return {Loaded::failed, {}};
         }
@@ -109,17 +138,16 @@ private:
 
     const QSize size_;
     const qreal dpr_;
-    const std::function<void()> on_done_;  // called on this thread after each outcome
+    const std::function<void()> on_done_;  // called on a decoder's thread after each outcome
 
     std::mutex mutex_;
     std::condition_variable wake_;      // a job or the end
     std::condition_variable finished_;  // a decode ended
     std::deque<Job> queue_;
-    std::optional<std::size_t> busy_;   // the entry being decoded
-    std::atomic<bool> stop_ = false;    // stops the decode under way
     std::map<std::size_t, PictureLoad> done_;
+    std::map<std::size_t, int> begun_;  // decodes begun of each entry
     bool quit_ = false;
-    std::thread thread_;  // last: it starts once everything above is made
+    std::array<Decoder, kDecoders> decoders_;  // last: their threads start once everything above is made
 };
 
 PreviewLoader::PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show)
@@ -150,6 +178,8 @@ void PreviewLoader::when_settled(std::function<void()> f) {
     waiting_.push_back(std::move(f));
 }
 
+int PreviewLoader::decodes_begun(std::size_t entry) const { return worker_->begun(entry); }
+
 std::vector<std::size_t> PreviewLoader::kept_entries() const {
     std::vector<std::size_t> out;
     for (const auto& [entry, outcome] : kept_) out.push_back(entry);
@@ -163,8 +193,7 @@ void PreviewLoader::advance() {
     while (!steps_.empty()) {
         const Outcome* outcome = outcome_of(steps_.back());
         if (!outcome) {
-            const std::size_t entry = std::size_t(steps_.back());
-            worker_->want({Job{entry, *list_.path(entry)}});
+            want_unsettled();
             return;
         }
         if (outcome->status == Loaded::failed) {
@@ -175,6 +204,17 @@ void PreviewLoader::advance() {
         steps_.clear();
     }
     settle();
+}
+
+// Decodes the picture of the newest step, and beside it that of the latest
+// earlier step still unknown: that one shows should the newest fail, so a
+// decode of it under way goes on rather than being begun again. Older steps
+// wait; each decoder has at most one of the two.
+void PreviewLoader::want_unsettled() {
+    std::vector<Job> jobs;
+    for (auto step = steps_.rbegin(); step != steps_.rend() && jobs.size() < 2; ++step)
+        if (!outcome_of(*step)) jobs.push_back({std::size_t(*step), *list_.path(std::size_t(*step))});
+    worker_->want(std::move(jobs));
 }
 
 // Null while the entry's picture is still to be decoded.

@@ -52,6 +52,8 @@ public:
 
     // Entries whose decoded outcome is kept, for the tests of the read-ahead.
     std::vector<std::size_t> kept_entries() const;
+    // How often a decode of entry's picture was begun, stopped ones included.
+    int decodes_begun(std::size_t entry) const;
 
 private:
     class Worker;
@@ -61,6 +63,7 @@ private:
     };
 
     void advance();
+    void want_unsettled();
     const Outcome* outcome_of(std::ptrdiff_t entry);
     void settle();
     void read_ahead();

@@ -10,17 +10,21 @@ namespace pictures {
 
 namespace {
 
+// An entry's start is kept in 32 bits: a list file is refused long before
+// 4 GiB, and a line that would start beyond is dropped as one past the limit.
+using Offset = std::uint32_t;
+constexpr std::size_t kLastStart = std::numeric_limits<Offset>::max();
+
 // Calls f(start) for the start of each line, at most limit times.
 template <class F>
 void for_each_line(std::string_view s, std::size_t limit, F f) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < s.size() && count < limit; ++count) {
+    for (std::size_t pos = 0; pos < s.size() && pos <= kLastStart && count < limit; ++count) {
         f(pos);
         pos = lines::next_line(s, pos);
     }
 }
 
-template <class Offset>
 std::vector<Offset> line_starts(std::string_view s, std::size_t limit) {
     std::size_t count = 0;
     for_each_line(s, limit, [&](std::size_t) { ++count; });
@@ -35,20 +39,13 @@ std::vector<Offset> line_starts(std::string_view s, std::size_t limit) {
 PictureList PictureList::from_bytes(std::string bytes, std::size_t limit) {
     PictureList list;
     list.bytes_ = std::move(bytes);
-    if (list.bytes_.size() <= std::numeric_limits<std::uint32_t>::max())
-        list.starts32_ = line_starts<std::uint32_t>(list.bytes_, limit);
-    else
-        list.starts64_ = line_starts<std::uint64_t>(list.bytes_, limit);
+    list.starts_ = line_starts(list.bytes_, limit);
     return list;
 }
 
-std::size_t PictureList::size() const {
-    return starts64_.empty() ? starts32_.size() : starts64_.size();
-}
+std::size_t PictureList::size() const { return starts_.size(); }
 
-std::size_t PictureList::start(std::size_t i) const {
-    return starts64_.empty() ? std::size_t(starts32_[i]) : std::size_t(starts64_[i]);
-}
+std::size_t PictureList::start(std::size_t i) const { return starts_[i]; }
 
 std::string_view PictureList::bytes_of(std::size_t i) const {
     const std::string_view s(bytes_);

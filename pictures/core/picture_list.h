@@ -13,9 +13,8 @@
 namespace pictures {
 
 // Holds the file's bytes once and where each entry starts; an entry is
-// decoded when it is asked for. Costs the file's size plus 4 bytes an entry
-// (8 for files of 4 GiB and more). Filled once, never changed but for the
-// current entry.
+// decoded when it is asked for. Costs the file's size plus 4 bytes an entry.
+// Filled once, never changed but for the current entry.
 class PictureList {
 public:
     static constexpr std::size_t max_lines = 10'000'000;
@@ -26,7 +25,8 @@ public:
 
     // Every line whole is an entry, an empty one too; CR LF, a lone CR and a
     // lone LF end a line; a line end after the last line adds no entry. Lines
-    // after the limit-th are dropped. Throws std::bad_alloc when memory runs out.
+    // after the limit-th are dropped, and so are lines starting 4 GiB or more
+    // into the bytes. Throws std::bad_alloc when memory runs out.
     static PictureList from_bytes(std::string bytes, std::size_t limit = max_lines);
 
     std::size_t size() const;
@@ -55,8 +55,7 @@ private:
     std::string_view bytes_of(std::size_t i) const;  // i < size(), without its line end
 
     std::string bytes_;
-    std::vector<std::uint32_t> starts32_;  // used while the file is under 4 GiB
-    std::vector<std::uint64_t> starts64_;  // used beyond that
+    std::vector<std::uint32_t> starts_;  // where each entry starts in bytes_
     std::ptrdiff_t current_ = -1;
 };
 

@@ -89,6 +89,17 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     EXPECT_TRUE(messages->texts.isEmpty());
 }
 
+// A step off a picture still decoding onto one that fails does not stop the
+// decode, which would have to begin again: the huge picture decodes once.
+TEST_F(Previews, AStepOffADecodeOntoAFailureDecodesItOnce) {
+    start({"red.png", "huge.png", "missing.png"});
+    click("nextButton");  // huge: decoding
+    click("nextButton");  // missing: fails
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 60000));
+    EXPECT_EQ(preview(), qRgb(0, 0, 0));
+    EXPECT_EQ(chooser()->previews().decodes_begun(1), 1);
+}
+
 TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
     start({"red.png", "green.png", "blue.png", "red.png", "green.png", "blue.png"});
     const auto kept = [&](std::size_t entry) {
