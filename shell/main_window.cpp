@@ -40,10 +40,14 @@ void set_name(QWidget* w, const QString& name) {
     if (w->accessibleName() != name) w->setAccessibleName(name);
 }
 
-// A uniform source in [0, 1), seeded from the seconds since midnight.
-std::function<double()> clock_source() {
+// A uniform source in [0, 1) for a shuffle, seeded from the seconds since
+// midnight. VAVEDODOV_SHUFFLE_SEED, an unsigned number, seeds it instead, so
+// that a test run outside the program shuffles the same way every time.
+std::function<double()> shuffle_source() {
+    bool fixed = false;
+    const qulonglong seed = qEnvironmentVariable("VAVEDODOV_SHUFFLE_SEED").toULongLong(&fixed);
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    auto gen = std::make_shared<std::mt19937_64>(std::bit_cast<std::uint64_t>(seconds));
+    auto gen = std::make_shared<std::mt19937_64>(fixed ? seed : std::bit_cast<std::uint64_t>(seconds));
     return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
 }
 
@@ -76,7 +80,7 @@ const QUrl& MainWindow::web_address() {
 MainWindow::MainWindow(shell::StartupData startup)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
-      make_source_(clock_source) {
+      make_source_(shuffle_source) {
     setObjectName("mainWindow");
     setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));

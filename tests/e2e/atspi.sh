@@ -54,6 +54,8 @@ printf 'a.png\r\nb.png\r\n' >"$work/game/seznam.txt"
 
 start_xvfb
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8
+# A fixed shuffle, one that does not lead home: each run plays the same game.
+export VAVEDODOV_SHUFFLE_SEED=7
 unset DBUS_SESSION_BUS_ADDRESS
 eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
 echo "-- X server on $DISPLAY, session bus $DBUS_SESSION_BUS_ADDRESS"

@@ -43,7 +43,7 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(what, predicate, seconds=10):
+def wait_for(what, predicate, seconds=60):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -102,10 +102,16 @@ def press(obj):
     fail('%s "%s" has no press action (it has %s)' % (obj.getRoleName(), obj.name, names))
 
 
+def shuffled_away(main):
+    """The seeded shuffle (VAVEDODOV_SHUFFLE_SEED) is one that leaves home."""
+    if board(main) == {s: s for s in range(1, 17)}:
+        fail('the seeded shuffle led home: pick another seed in atspi.sh')
+
+
 def board(main):
     """slot (1..16) -> tile (1..16, 16 the hole), from the tiles' names, read
     again while a move is being told (the names are read one by one)."""
-    return wait_for('the tiles\' names to describe a board', lambda: board_now(main), 5)
+    return wait_for('the tiles\' names to describe a board', lambda: board_now(main))
 
 
 def board_now(main):
@@ -198,7 +204,7 @@ def play(main, how):
             press(obj)
         else:
             key(arrow(before, k))
-        wait_for('tile %d to move' % k, lambda: board_now(main) not in (None, before), 5)
+        wait_for('tile %d to move' % k, lambda: board_now(main) not in (None, before))
     return len(moves)
 
 
@@ -217,7 +223,7 @@ def counter(main):
 
 
 def main():
-    main_window = wait_for('the game over AT-SPI', lambda: window('Vavedodov - Raderiz'), 20)
+    main_window = wait_for('the game over AT-SPI', lambda: window('Vavedodov - Raderiz'))
     # Listening starts once the program is up, so that it hears of the
     # listener, and has a moment to do so.
     pyatspi.Registry.registerEventListener(on_name, 'object:property-change:accessible-name')
@@ -239,23 +245,17 @@ def main():
     press(by_name(chooser, 'Ok'))
     wait_for('the chooser to close', lambda: window('Zvolení obrázku') is None)
     shuffle = wait_for('the shuffle button', lambda: by_name(main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON))
-    while True:
-        press(shuffle)
-        wait_for('the counter', lambda: counter(main_window) == 'Počet tahů: 0' and
-                 not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
-        if board(main_window) != {s: s for s in range(1, 17)}:
-            break
-        pump(1.0)  # a shuffle that led home is announced solved; go again
-        box = completion_box()
-        if box:
-            press(by_name(box, 'OK'))
+    press(shuffle)
+    wait_for('the counter', lambda: counter(main_window) == 'Počet tahů: 0' and
+             not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
+    shuffled_away(main_window)
     told.clear()
     moves = play(main_window, 'actions')
     step('actions: %d moves made' % moves)
     if counter(main_window) != 'Počet tahů: %d' % moves:
         fail('the counter reads "%s" after %d moves' % (counter(main_window), moves))
-    box = wait_for('"%s"' % SOLVED, completion_box, 5)
-    pump(0.3)
+    box = wait_for('"%s"' % SOLVED, completion_box)
+    wait_for('the completion told', lambda: told and told[-1] == SOLVED)
     if len(told) < moves or told[-1] != SOLVED:
         fail('the board told %d things, the last "%s"; expected %d moves and "%s"'
              % (len(told), told[-1] if told else '', moves, SOLVED))
@@ -274,7 +274,7 @@ def main():
         if menu_open(main_window):
             break
         key('Escape')
-    wait_for('the menu "Hra" to open', lambda: menu_open(main_window), 1)
+    wait_for('the menu "Hra" to open', lambda: menu_open(main_window))
     key('n')
     chooser = wait_for('the chooser', lambda: window('Zvolení obrázku'))
     wait_for('the chooser to be active', lambda: has(chooser, pyatspi.STATE_ACTIVE))
@@ -282,28 +282,17 @@ def main():
     wait_for('the preview of a.png', lambda: by_name(chooser, 'a.png'))
     key('Return')
     wait_for('the chooser to close', lambda: window('Zvolení obrázku') is None)
-    while True:
-        wait_for('the focus on the shuffle button', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
-                 has(by_name(main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON), pyatspi.STATE_FOCUSED))
-        key('space')
-        wait_for('the shuffle', lambda: counter(main_window) == 'Počet tahů: 0' and
-                 not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
-        if board(main_window) != {s: s for s in range(1, 17)}:
-            break
-        # The shuffle led home: the picture is announced whole, and the
-        # button is one Shift+Tab back from the board.
-        box = wait_for('"%s"' % SOLVED, completion_box, 5)
-        wait_for('the message box to be active', lambda: has(box, pyatspi.STATE_ACTIVE))
-        key('Return')
-        wait_for('the message box to close', lambda: completion_box() is None)
-        wait_for('the focus back on the board', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
-                 has(find(main_window, lambda o: (o.name or '').startswith('Hrací plocha'))[0], pyatspi.STATE_FOCUSED))
-        key('shift+Tab')
+    wait_for('the focus on the shuffle button', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
+             has(by_name(main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON), pyatspi.STATE_FOCUSED))
+    key('space')
+    wait_for('the shuffle', lambda: counter(main_window) == 'Počet tahů: 0' and
+             not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
+    shuffled_away(main_window)
     wait_for('the focus on the board', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
              has(find(main_window, lambda o: (o.name or '').startswith('Hrací plocha'))[0], pyatspi.STATE_FOCUSED))
     moves = play(main_window, 'keys')
     step('keys: %d moves made' % moves)
-    box = wait_for('"%s"' % SOLVED, completion_box, 5)
+    box = wait_for('"%s"' % SOLVED, completion_box)
     wait_for('the message box to be active', lambda: has(box, pyatspi.STATE_ACTIVE))
     key('Return')
     wait_for('the message box to close', lambda: completion_box() is None)

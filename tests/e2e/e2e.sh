@@ -230,6 +230,8 @@ home=$work/home
 mkdir -p "$home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 
+# A fixed shuffle: each run plays the same game, one that does not lead home.
+export VAVEDODOV_SHUFFLE_SEED=7
 start_xvfb
 xdotool getdisplaygeometry >/dev/null || fail "cannot reach Xvfb on $DISPLAY"
 step "X server on $DISPLAY"

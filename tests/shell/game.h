@@ -6,6 +6,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <random>
+
 #include "main_window.h"
 #include "picture_chooser.h"
 #include "support.h"
@@ -25,11 +29,16 @@ struct Game {
     }
 };
 
-// Starts the window in the current folder and shows it.
+// Starts the window in the current folder and shows it. Its shuffles draw
+// from fixed seeds, 1, 2, 3 ... in turn, so that every run plays the same games.
 struct Started {
     MessageRecorder messages;
     MainWindow w{shell::read_startup()};
     Started() {
+        w.set_shuffle_source([seed = std::make_shared<std::uint64_t>(0)] {
+            auto gen = std::make_shared<std::mt19937_64>(++*seed);
+            return std::function<double()>([gen] { return double((*gen)() >> 11) * 0x1.0p-53; });
+        });
         w.show_centred();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
