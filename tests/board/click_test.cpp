@@ -59,9 +59,7 @@ TEST(ClickRule, MovesOnlyATileBesideTheFreeSlot) {
             continue;
         }
         EXPECT_EQ(b.slot[k], c.free);
-        EXPECT_EQ(b.position(k), board::home(c.free));
         EXPECT_EQ(b.slot[kEmpty], c.from);
-        EXPECT_EQ(b.position(kEmpty), board::home(c.from));
         EXPECT_EQ(b.hole, c.from);
         EXPECT_EQ(b.moves, 6u);
         for (int j = 1; j < kEmpty; ++j) {

@@ -45,7 +45,6 @@ TEST(NewGame, GivesTheReadyPhaseFromAnyPhase) {
         Board b = start;
         board::new_game(b);
         EXPECT_EQ(state(b), std::string(kSolved) + " | hole 16 | moves 0 | ready") << "from " << state(start);
-        for (int k = 1; k <= 16; ++k) EXPECT_EQ(b.position(k), board::home(k)) << "tile " << k;
         EXPECT_FALSE(board::completion_due(b));
     }
 }

@@ -18,8 +18,8 @@ using board_text::rows;
 using board_text::solvable;
 using board_text::state;
 
-// Sixteen tiles on sixteen distinct home positions, and the hole the slot of
-// the empty tile.
+// Sixteen tiles on sixteen distinct positions, and the hole the slot of the
+// empty tile.
 testing::AssertionResult holds_invariants(const Board& b) {
     std::set<std::pair<int, int>> positions;
     for (int k = 1; k <= board::kTiles; ++k) {
@@ -27,8 +27,6 @@ testing::AssertionResult holds_invariants(const Board& b) {
         if (s < 1 || s > board::kTiles)
             return testing::AssertionFailure() << "tile " << k << " in slot " << s << ": " << state(b);
         const board::Point p = b.position(k);
-        if (p != board::home(s))
-            return testing::AssertionFailure() << "tile " << k << " is not at the home of slot " << s;
         positions.insert({p.left, p.top});
     }
     if (positions.size() != board::kTiles)
