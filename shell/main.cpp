@@ -46,10 +46,10 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);
     // The settings, the list, the built-in pictures and the font list are
-    // read on a worker while the application is set up.
+    // read on a worker while the application is set up and the window made.
     std::future<shell::StartupData> startup = shell::read_startup_async();
     shell::setup_application(app);
-    MainWindow window(startup.get());
+    MainWindow window(std::move(startup));
     window.show_centred();
     return app.exec();
 }

@@ -77,7 +77,19 @@ const QUrl& MainWindow::web_address() {
     return url;
 }
 
-MainWindow::MainWindow(shell::StartupData startup)
+namespace {
+
+std::future<shell::StartupData> ready(shell::StartupData startup) {
+    std::promise<shell::StartupData> p;
+    p.set_value(std::move(startup));
+    return p.get_future();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(shell::StartupData startup) : MainWindow(ready(std::move(startup))) {}
+
+MainWindow::MainWindow(std::future<shell::StartupData> pending)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
       make_source_(shuffle_source) {
@@ -103,6 +115,8 @@ MainWindow::MainWindow(shell::StartupData startup)
     startupTimer.start();
 
     for (int k = 1; k <= board::kTiles; ++k) tileImages[k]->resize(ui::kBoardPixels, ui::kBoardPixels);
+    layout()->activate();  // the window reckons its size while the value is read
+    shell::StartupData startup = pending.get();
     place_builtin_pictures(startup.pictures);
     apply_settings(startup.files);
     if (startup.files.settings.message == pictures::SettingsMessage::none) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <future>
 
 #include "about_box.h"
 #include "board.h"
@@ -45,7 +46,10 @@ public:
     static const QUrl& web_address();
 
     // Makes the window from what start-up read and applies the settings;
-    // a message about the settings is shown before the window is.
+    // a message about the settings is shown before the window is. Given the
+    // value still being read, the window makes its controls meanwhile and
+    // takes the value once it needs it.
+    explicit MainWindow(std::future<shell::StartupData> startup);
     explicit MainWindow(shell::StartupData startup);
     ~MainWindow() override;
 

@@ -16,10 +16,11 @@ qreal screen_ratio() {
 }  // namespace
 
 StartupData read_startup(qreal dpr) {
+    // The font list first: the window's first measuring of a text waits for it.
+    QFontDatabase::families();
     StartupData d;
     d.files = pictures::read_startup_files();
     d.pictures = builtin::read(dpr);
-    QFontDatabase::families();
     return d;
 }
 
