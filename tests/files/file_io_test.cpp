@@ -2,7 +2,7 @@
 // never more than the bytes asked for.
 #include "file_io.h"
 
-#include "test_support.h"
+#include "temp_folder.h"
 
 #include <functional>
 #include <string>

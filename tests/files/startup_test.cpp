@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "test_support.h"
+#include "temp_folder.h"
 
 #include <functional>
 #include <utility>

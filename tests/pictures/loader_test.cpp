@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "png_bytes.h"
-#include "test_support.h"
+#include "temp_folder.h"
 
 #include <atomic>
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "main_window.h"
-#include "support.h"
+#include "window_helpers.h"
 
 namespace {
 

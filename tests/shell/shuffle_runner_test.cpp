@@ -14,7 +14,7 @@
 
 #include "main_window.h"
 #include "shuffle_runner.h"
-#include "support.h"
+#include "window_helpers.h"
 
 namespace {
 
