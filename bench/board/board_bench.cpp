@@ -6,13 +6,13 @@
 // in slices, wall clock and CPU (medians with repetitions); CPU time is the
 // steadier figure on a busy machine.
 #include "board.h"
+#include "uniform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,14 +22,7 @@ constexpr double kFactor = 100000.0;
 constexpr std::uint64_t kDraws = 20'000'000;  // kFactor * 200
 constexpr std::uint64_t kSeed = 0x5eed'1e55'0f15u;
 
-// Uniform in [0, 1) with 53 random bits.
-class Uniform {
-public:
-    double operator()() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 gen_{kSeed};
-};
+using support::Uniform;  // 53 random bits a draw
 
 void count_draws(benchmark::State& state) {
     state.counters["draws"] =
@@ -44,7 +37,7 @@ void BM_Shuffle(benchmark::State& state) {
     for (auto _ : state) {
         board::Board b;
         board::new_game(b);
-        Uniform next;
+        Uniform next(kSeed);
         board::shuffle(b, kFactor, next);
         benchmark::DoNotOptimize(b);
     }
@@ -57,7 +50,7 @@ void BM_ShuffleSliced(benchmark::State& state) {
     for (auto _ : state) {
         board::Board b;
         board::new_game(b);
-        Uniform next;
+        Uniform next(kSeed);
         board::Shuffle s = board::start_shuffle(b, kFactor);
         while (!s.done()) s.run(b, 1u << 16, next);
         board::finish_shuffle(b);
@@ -69,7 +62,7 @@ void BM_ShuffleSliced(benchmark::State& state) {
 // The same draws, turned into tile identities and summed, with no board.
 void BM_Bare(benchmark::State& state) {
     for (auto _ : state) {
-        Uniform next;
+        Uniform next(kSeed);
         std::uint64_t sum = 0;
         for (std::uint64_t i = 0; i < kDraws; ++i) sum += static_cast<std::uint64_t>(board::drawn_tile(next()));
         benchmark::DoNotOptimize(sum);

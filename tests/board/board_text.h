@@ -5,9 +5,8 @@
 #pragma once
 
 #include "board.h"
+#include "uniform.h"
 
-#include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -42,15 +41,7 @@ bool grid_neighbours(int a, int b);
 bool solvable(const board::Board& b);
 
 // A fast uniform source in [0, 1) from a fixed seed, as the shuffle takes it.
-class Uniform {
-public:
-    explicit Uniform(std::uint64_t seed) : gen_(seed) {}
-    double operator()() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }
-    std::mt19937_64& engine() { return gen_; }
-
-private:
-    std::mt19937_64 gen_;
-};
+using Uniform = support::Uniform;
 
 // The number in [0, 1) that draws tile k (1..16): the middle of its sixteenth.
 constexpr double draw_of(int k) { return (k - 1 + 0.5) / 16.0; }

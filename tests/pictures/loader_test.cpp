@@ -5,12 +5,10 @@
 #include <QPainter>
 
 #include "png_bytes.h"
-#include "test_support.h"
+#include "special_files.h"
+#include "temp_folder.h"
 
 #include <atomic>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pictures {
 namespace {
@@ -190,9 +188,9 @@ TEST_F(LoadPicture, HostileFilesFail) {
 // wait on its writer, and a device is never read from.
 TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.jpg")));
-    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
-    ASSERT_EQ(::symlink("/dev/zero", "zero.jpg"), 0);
-    ASSERT_EQ(::symlink("/dev/urandom", "random.png"), 0);
+    ASSERT_NO_FATAL_FAILURE(support::make_fifo("fifo.png"));
+    ASSERT_NO_FATAL_FAILURE(support::make_symlink("zero.jpg", "/dev/zero"));
+    ASSERT_NO_FATAL_FAILURE(support::make_symlink("random.png", "/dev/urandom"));
     for (const char* path : {"missing.jpg", "folder.jpg", "fifo.png", "zero.jpg", "random.png"})
         EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
 }

@@ -8,11 +8,11 @@
 
 #include <functional>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "main_window.h"
-#include "support.h"
+#include "special_files.h"
+#include "window_helpers.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ const QString kFaulty = QStringLiteral("Nastala chyba při načítání iniciali
 const QString kLongEntry = QString(40000, QLatin1Char('x')) + QStringLiteral(".png");
 
 void fifo(const support::GameFolder& f, const QString& name) {
-    ASSERT_EQ(::mkfifo(qPrintable(f.path(name)), 0600), 0);
+    support::make_fifo(f.path(name));
 }
 void link_to(const support::GameFolder& f, const QString& name, const char* target) {
-    ASSERT_EQ(::symlink(target, qPrintable(f.path(name))), 0);
+    support::make_symlink(f.path(name), target);
 }
 void good_settings(const support::GameFolder& f) { f.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n"); }
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "game.h"
+#include "window_fixtures.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "builtin.h"
 #include "main_window.h"
-#include "game.h"
-#include "support.h"
+#include "window_fixtures.h"
+#include "window_helpers.h"
 #include "twips.h"
 #include "views.h"
 

@@ -10,7 +10,7 @@
 
 #include "main_window.h"
 #include "png_bytes.h"
-#include "support.h"
+#include "window_helpers.h"
 #include "views.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "builtin.h"
-#include "game.h"
+#include "window_fixtures.h"
 
 namespace {
 

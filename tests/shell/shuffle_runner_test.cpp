@@ -10,25 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 
 #include "main_window.h"
 #include "shuffle_runner.h"
-#include "support.h"
+#include "uniform.h"
+#include "window_helpers.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Numbers in [0, 1) from a fixed seed.
-class Uniform {
-public:
-    explicit Uniform(std::uint64_t seed) : gen_(seed) {}
-    double operator()() { return double(gen_() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 gen_;
-};
+using support::Uniform;  // numbers in [0, 1) from a fixed seed
 
 // A game folder whose shuffle factor is 1e9: 200,000,000,000 draws, hours
 // of work.

@@ -8,7 +8,7 @@
 #include "main_window.h"
 #include "picture_chooser.h"
 #include "about_box.h"
-#include "support.h"
+#include "window_helpers.h"
 #include "views.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Shared by the tests of the readers and of picture loading.
+// A temporary current folder for the tests of the readers and of picture loading.
 #pragma once
 
 #include <QDir>
@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string_view>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_print.h"
 
 // A fresh temporary folder that is the current folder while a test runs.
 class InTempFolder : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plain_split.h"
-#include "test_support.h"
+#include "temp_folder.h"
 
 namespace pictures {
 namespace {

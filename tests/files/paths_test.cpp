@@ -1,6 +1,6 @@
 #include "paths.h"
 
-#include "test_support.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 

@@ -1,14 +1,11 @@
 #include "startup.h"
 
-#include "test_support.h"
+#include "special_files.h"
+#include "temp_folder.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pictures {
 namespace {
@@ -67,12 +64,10 @@ struct HostileCase {
     bool settings_complete;
 };
 
-void make_fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
-void make_link(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
-void make_sparse(const char* name, std::uint64_t size) {
-    ASSERT_EQ(::close(::creat(name, 0600)), 0);
-    ASSERT_EQ(::truncate(name, off_t(size)), 0);
-}
+using support::make_fifo;
+using support::make_sparse;
+using support::make_symlink;
+
 void write_file(const char* name, const std::string& bytes) {
     QFile f(QString::fromUtf8(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -87,13 +82,13 @@ std::string padded_ini(std::size_t size) {
 
 const HostileCase hostile_cases[] = {
     {"settings_fifo", [] { make_fifo("Vavedodov.ini"); }, missing, false},
-    {"settings_zero_device", [] { make_link("Vavedodov.ini", "/dev/zero"); }, missing, false},
+    {"settings_zero_device", [] { make_symlink("Vavedodov.ini", "/dev/zero"); }, missing, false},
     {"settings_folder", [] { ASSERT_TRUE(QDir().mkdir("Vavedodov.ini")); }, missing, false},
     {"settings_past_64_KiB", [] { write_file("Vavedodov.ini", padded_ini(64 * 1024 + 1)); }, faulty, false},
     {"settings_of_64_KiB",
      [] { write_file("Vavedodov.ini", padded_ini(64 * 1024)); write_file("seznam.txt", "a.jpg"); }, none, true},
     {"list_fifo", [] { good_settings(); make_fifo("seznam.txt"); }, faulty, true},
-    {"list_zero_device", [] { good_settings(); make_link("seznam.txt", "/dev/zero"); }, faulty, true},
+    {"list_zero_device", [] { good_settings(); make_symlink("seznam.txt", "/dev/zero"); }, faulty, true},
     {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", max_list_bytes + 1); }, faulty, true},
 };
 

@@ -12,7 +12,7 @@
 
 #include "main_window.h"
 #include "picture_chooser.h"
-#include "support.h"
+#include "window_helpers.h"
 #include "views.h"
 
 namespace support {

@@ -2,13 +2,13 @@
 // never more than the bytes asked for.
 #include "file_io.h"
 
-#include "test_support.h"
+#include "special_files.h"
+#include "temp_folder.h"
 
 #include <functional>
 #include <string>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,6 +16,9 @@ namespace pictures {
 namespace {
 
 using Status = FileBytes::Status;
+using support::make_fifo;
+using support::make_sparse;
+using support::make_symlink;
 
 // Files of every kind that a settings file, list file or picture might be.
 class FileKinds : public InTempFolder {
@@ -23,12 +26,6 @@ protected:
     void TearDown() override {
         if (socket_ >= 0) ::close(socket_);
         InTempFolder::TearDown();
-    }
-    static void fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
-    static void link_to(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
-    static void sparse(const char* name, std::uint64_t size) {
-        write(QString::fromUtf8(name), "");
-        ASSERT_EQ(::truncate(name, off_t(size)), 0);
     }
     void unix_socket(const char* name) {
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -55,13 +52,13 @@ TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
         {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Status::read, "0123456789"},
         {"empty", [] { write("empty", ""); }, Status::read, ""},
         {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Status::too_large, ""},
-        {"sparse_gigabytes", [] { sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
-        {"link_to_file", [] { write("target", "abc"); link_to("link_to_file", "target"); }, Status::read, "abc"},
+        {"sparse_gigabytes", [] { make_sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
+        {"link_to_file", [] { write("target", "abc"); make_symlink("link_to_file", "target"); }, Status::read, "abc"},
         {"missing", [] {}, Status::unreadable, ""},
         {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Status::unreadable, ""},
-        {"fifo", [] { fifo("fifo"); }, Status::unreadable, ""},
-        {"zero_device", [] { link_to("zero_device", "/dev/zero"); }, Status::unreadable, ""},
-        {"random_device", [] { link_to("random_device", "/dev/urandom"); }, Status::unreadable, ""},
+        {"fifo", [] { make_fifo("fifo"); }, Status::unreadable, ""},
+        {"zero_device", [] { make_symlink("zero_device", "/dev/zero"); }, Status::unreadable, ""},
+        {"random_device", [] { make_symlink("random_device", "/dev/urandom"); }, Status::unreadable, ""},
         {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "test_support.h"
+#include "temp_folder.h"
 
 namespace pictures {
 

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "test_support.h"
+#include "temp_folder.h"
 
 namespace pictures {
 namespace {

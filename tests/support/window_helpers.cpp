@@ -1,4 +1,4 @@
-#include "support.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -11,13 +11,9 @@
 
 #include "board.h"
 #include "messages.h"
-
-#include <ostream>
+#include "qstring_print.h"
 
 class QWidget;
-
-// Lets test failures print texts readably.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace support {
 
