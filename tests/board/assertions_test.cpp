@@ -19,8 +19,15 @@ TEST(BoardAssertions, StopACallThatBreaksAnInvariant) {
     FAIL() << "the tests are built with NDEBUG: configure them with VAVEDODOV_ASSERTS=ON";
 #else
     const WrongCall cases[] = {
-        {"click on tile 0", [] { board::Board b; board::click(b, 0); }},
-        {"click on tile 17", [] { board::Board b; board::click(b, 17); }},
+        {"slide of tile 0", [] { board::Board b; board::slide(b, 0); }},
+        {"slide of tile 17", [] { board::Board b; board::slide(b, 17); }},
+        {"shuffle before a new game", [] { board::Board b; board::start_shuffle(b, 1.0); }},
+        {"completion of a game not solved",
+         [] {
+             board::Board b;
+             board::new_game(b);
+             board::complete(b);
+         }},
         {"tile looked up in a slot no tile holds",
          [] {
              board::Board b;

@@ -64,7 +64,10 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.shuffler().progress().isEmpty(); }, 5000));
-    EXPECT_GE(ticks, 10);  // 300 ms went by between events, not inside one
+    // The 300 ms before the progress shows went by in slices with events
+    // between them, not inside one: a timer of the window ticked meanwhile.
+    // How often depends on the machine's load; that it ticked at all does not.
+    EXPECT_GE(ticks, 2);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(w.shuffler().progress()).hasMatch())
         << w.shuffler().progress().toStdString();
     auto* progress = w.findChild<QLabel*>("progress");

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 #include "main_window.h"
+#include "uniform.h"
 #include "picture_chooser.h"
 #include "window_helpers.h"
 #include "views.h"
@@ -36,8 +36,7 @@ struct Started {
     MainWindow w{shell::read_startup()};
     Started() {
         w.set_shuffle_source([seed = std::make_shared<std::uint64_t>(0)] {
-            auto gen = std::make_shared<std::mt19937_64>(++*seed);
-            return std::function<double()>([gen] { return double((*gen)() >> 11) * 0x1.0p-53; });
+            return std::function<double()>(Uniform(++*seed));
         });
         w.show_centred();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
