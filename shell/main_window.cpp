@@ -47,10 +47,14 @@ void set_name(QWidget* w, const QString& name) {
     if (w->accessibleName() != name) w->setAccessibleName(name);
 }
 
-// A uniform source in [0, 1), seeded from the seconds since midnight.
+// A uniform source in [0, 1), seeded from the seconds since midnight; as a
+// test hook, from VAVEDODOV_SHUFFLE_SEED when it holds an unsigned integer,
+// so that a test replays the same shuffle.
 std::function<double()> clock_source() {
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    auto gen = std::make_shared<std::mt19937_64>(std::bit_cast<std::uint64_t>(seconds));
+    bool fixed = false;
+    const qulonglong seed = qEnvironmentVariable("VAVEDODOV_SHUFFLE_SEED").toULongLong(&fixed);
+    auto gen = std::make_shared<std::mt19937_64>(fixed ? seed : std::bit_cast<std::uint64_t>(seconds));
     return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
 }
 
