@@ -238,6 +238,7 @@ void MainWindow::setup_board() {
     introFrame->setAutoFillBackground(true);
     introImage = new ui::ImageView(introFrame, false);
     introImage->setObjectName("introImage");
+    introImage->setAccessibleName(QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
     ui::place(introImage, 0, 0, 7200, 7200);
 
     curtain = frame(client, "curtain", ui::rect(0, 0, 7335, 7335));
@@ -394,7 +395,7 @@ void MainWindow::tile_clicked(int k) {
     if (now == board::Phase::intro || now == board::Phase::shuffling) return;
     if (!board::click(b_, k)) return;
     render();
-    announce(tileFrames[k]->accessibleName() + QStringLiteral(". ") + moveCounter->accessibleName());
+    boardArea->moved(tileFrames[k], moveCounter->accessibleName());  // the tile, its place and the count
 }
 
 // An arrow moves the tile that lies on the far side of the hole, as a click on it.
@@ -407,21 +408,11 @@ void MainWindow::arrow_key(Qt::Key key) {
     if (const int k = board::tile_sliding(b_, d)) tile_clicked(k);
 }
 
-// Tells assistive technology what just happened. The board carries the news
-// in its description and after its name: a change of the focused control's
-// name is what screen readers speak, and every setting of it is sent, the
-// same text twice too.
-void MainWindow::announce(const QString& text) {
-    boardArea->setAccessibleDescription(text);
-    boardArea->setAccessibleName(QStringLiteral("Hrací plocha: ") + text);
-}
-
 // A modal box runs its own event loop, so a tick can arrive while it is open;
 // `announcing_` keeps one completion to one message.
 void MainWindow::check_completion() {
     if (announcing_ || !board::completion_due(b_)) return;
     announcing_ = true;
-    announce(QStringLiteral("Obrázek je kompletní!"));
     messages::show(QStringLiteral("Obrázek je kompletní!"));
     announcing_ = false;
     board::finish_completion(b_);

@@ -102,7 +102,6 @@ private:
     void setup_board();
     void arrow_key(Qt::Key key);
     void paint_first();
-    void announce(const QString& text);
     void apply_settings();
     void place_builtin_pictures();
     void load_thumbnail_of_current(std::optional<pictures::PictureLoad> ready = std::nullopt);
