@@ -32,11 +32,13 @@ public:
     const PreviewLoader& previews() const { return *previews_; }
 
 protected:
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void load_current();
     void setup_keys();
+    void tell_picture();
 
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size
