@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <array>
 
@@ -235,10 +236,44 @@ private:
     }
 };
 
-// The picture chooser and the about box are dialogs of the main window.
+// The texts of a window, in the order they were made: labels with text.
+QList<QLabel*> texts_of(const QWidget* window) {
+    QList<QLabel*> texts;
+    for (QLabel* l : window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!l->text().isEmpty()) texts.append(l);
+    return texts;
+}
+
+// The picture chooser and the about box are dialogs of the main window. The
+// about box is read whole as it opens: its description is all its texts, each
+// ended as a sentence. (A screen reader reads a dialog's loose texts of three
+// words and more instead, which would leave out its name, version and
+// address; its texts are tied to it, below, so that the description is read.)
 class Dialog : public QAccessibleWidget {
 public:
     explicit Dialog(QWidget* w) : QAccessibleWidget(w, QAccessible::Dialog) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Description || !qobject_cast<AboutBox*>(widget())) return QAccessibleWidget::text(t);
+        QStringList sentences;
+        for (const QLabel* l : texts_of(widget())) {
+            const QString text = l->text().simplified();
+            sentences << (text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'));
+        }
+        return sentences.join(QLatin1Char(' '));
+    }
+};
+
+// A text of the about box: read as the label of the box it belongs to.
+class BoxText : public QAccessibleWidget {
+public:
+    explicit BoxText(QLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<QLabel*>(widget())->text() : QAccessibleWidget::text(t);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        if (!(match & QAccessible::Labelled)) return {};
+        return {{QAccessible::queryAccessibleInterface(widget()->window()), QAccessible::Labelled}};
+    }
 };
 
 // A window's notification: read once as it shows, with its text as its name.
@@ -268,11 +303,38 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* b = qobject_cast<ui::BoardArea*>(object)) return new Board(b);
     if (auto* v = qobject_cast<ui::ImageView*>(object)) return new View(v);
     if (auto* a = qobject_cast<Announcer*>(object)) return new Notice(a);
+    if (auto* l = qobject_cast<QLabel*>(object);
+        l && !l->text().isEmpty() && qobject_cast<AboutBox*>(l->parentWidget()))
+        return new BoxText(l);
     if (qobject_cast<PictureChooser*>(object) || qobject_cast<AboutBox*>(object))
         return new Dialog(static_cast<QWidget*>(object));
     if (object && object->metaObject() == &QWidget::staticMetaObject) return new Panel(static_cast<QWidget*>(object));
     return nullptr;
 }
+
+// Qt's bridge to the screen reader comes up a moment after the program
+// starts; a window activated before then is never told, and a screen reader
+// would not know that the program has the focus. When the bridge comes up,
+// the active window and its focused control are told, from the event loop,
+// once the bridge is ready to send.
+class LateBridge : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active) return;
+        QTimer::singleShot(0, qApp, [] {
+            QWidget* window = QApplication::activeWindow();
+            if (!window || !QAccessible::isActive()) return;
+            QAccessible::State changed;
+            changed.active = true;
+            QAccessibleStateChangeEvent activated(window, changed);
+            QAccessible::updateAccessibility(&activated);
+            if (QWidget* focus = QApplication::focusWidget()) {
+                QAccessibleEvent focused(focus, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focused);
+            }
+        });
+    }
+};
 
 }  // namespace
 
@@ -286,6 +348,10 @@ void announce(QWidget* window, const QString& text) {
     QAccessible::updateAccessibility(&shown);
 }
 
-void install() { QAccessible::installFactory(factory); }
+void install() {
+    QAccessible::installFactory(factory);
+    static LateBridge late;
+    QAccessible::installActivationObserver(&late);
+}
 
 }  // namespace accessibility
