@@ -102,7 +102,8 @@ const QList<TileFrame*>& BoardArea::tiles() const {
 // board's: slot i of a row or column starts kOrigin + kPitch * i twips from it.
 int BoardArea::cell_of(const QWidget* tile) const {
     if (!tile || tile->window() != window()) return -1;
-    const QPoint at = mapFrom(window(), tile->mapTo(window(), tile->rect().center())) - QPoint(px(board::kOrigin), px(board::kOrigin));
+    const QPoint centre = mapFrom(window(), tile->mapTo(window(), tile->rect().center()));
+    const QPoint at = centre - QPoint(px(board::kOrigin), px(board::kOrigin));
     if (at.x() < 0 || at.y() < 0) return -1;
     const int column = at.x() / px(board::kPitch);
     const int row = at.y() / px(board::kPitch);
@@ -146,7 +147,10 @@ bool BoardArea::event(QEvent* e) {
 }
 
 bool BoardArea::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Move && qobject_cast<TileFrame*>(watched)) settle_later();
+    if (e->type() == QEvent::Move && qobject_cast<TileFrame*>(watched)) {
+        laid_ = true;
+        settle_later();
+    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -168,12 +172,19 @@ void BoardArea::settle_later() {
     QMetaObject::invokeMethod(this, &BoardArea::settle, Qt::QueuedConnection);
 }
 
-// After the tiles were laid out, or the focus came in. A place that was read
-// empty, as a shuffle that takes a while covered the board, is announced
-// once the board shows.
+// After the tiles were laid out, or the focus came in. Tiles laid anew, not
+// by a move (a new game, a shuffle), drop the last move. A place that was
+// read empty, as a shuffle that takes a while covered the board, is
+// announced once the board shows.
 void BoardArea::settle() {
     settle_pending_ = false;
     sync_names();
+    if (laid_) {
+        laid_ = false;
+        owed_ = false;
+        current_ = -1;
+        news_.clear();
+    }
     if (!hasFocus()) return;
     if (owed_) {
         tell(current_);
@@ -187,6 +198,7 @@ void BoardArea::moved(const QWidget* tile, const QString& news) {
     const int cell = cell_of(tile);
     if (cell < 0) return;
     sync_names();
+    laid_ = false;  // the frames that moved are this move's
     const int before = current_;
     const bool before_had_news = !news_.isEmpty();
     current_ = cell;

@@ -131,6 +131,7 @@ private:
     int current_ = -1;        // the cell of the last move; -1 for the board itself
     QString news_;            // read with current_: the count of the move that made it current
     bool owed_ = false;       // current_ moved while the board lacked the focus, and is still to be told
+    bool laid_ = false;       // frames moved, not yet known to be a move's
     mutable bool read_covered_ = false;  // the place was read empty, under a cover, since the focus came in
     bool settle_pending_ = false;
 };

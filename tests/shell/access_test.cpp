@@ -220,6 +220,44 @@ TEST_F(Access, APressMovesATileExactlyAsAClickDoes) {
     EXPECT_EQ(name(named("boardArea")), QStringLiteral("Hrací plocha"));
 }
 
+// A move made while the board lacked the focus (a click, with the focus on
+// the link) is told when the focus comes in; a new game drops it, and the
+// focus coming in then tells where the hole is.
+TEST_F(Access, AMoveUnheardIsToldAsTheFocusComesInUnlessTheTilesWereLaidAnew) {
+    for (const bool new_game : {false, true}) {
+        play();
+        if (HasFatalFailure()) return;
+        s.w.findChild<QWidget*>("webLink")->setFocus();
+        const int k = board::tile_sliding(s.w.game(), board::Slide::left)
+                          ? board::tile_sliding(s.w.game(), board::Slide::left)
+                          : board::tile_sliding(s.w.game(), board::Slide::right);
+        const int hole = s.w.game().hole;
+        s.click_tile(k);
+        ASSERT_EQ(s.w.game().slot[k], hole);
+        ASSERT_FALSE(board_area()->hasFocus());
+        if (new_game) {
+            // The chooser's Ok, without the chooser: the focus goes to the
+            // shuffle button, and to the board as the button hides.
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            do {
+                s.w.start_new_game(picture, QStringLiteral("c.png"));
+                QCoreApplication::processEvents();
+                s.w.shuffle_clicked();
+            } while (board::solved(s.w.game()));
+            ASSERT_TRUE(board_area()->hasFocus());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(board()->focusChild(), nullptr) << "after a new game";
+            EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().hole));
+        } else {
+            board_area()->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(board()->focusChild(), cell(hole));
+            EXPECT_EQ(board()->focusChild()->text(QAccessible::Description), QStringLiteral("Počet tahů: 1"));
+        }
+    }
+}
+
 // Review reads the main window's controls one by one: the counter's caption
 // is in the counter's name and is not read again beside it, and every
 // picture shown has a name.
