@@ -161,6 +161,7 @@ bool BoardArea::eventFilter(QObject* watched, QEvent* e) {
 void BoardArea::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
     read_covered_ = false;
+    refocus_ = e->reason() == Qt::ActiveWindowFocusReason;
     notify(QAccessible::DescriptionChanged);
     if (!owed_) current_ = -1;
     settle_later();
@@ -175,7 +176,10 @@ void BoardArea::settle_later() {
 // After the tiles were laid out, or the focus came in. Tiles laid anew, not
 // by a move (a new game, a shuffle), drop the last move. A place that was
 // read empty, as a shuffle that takes a while covered the board, is
-// announced once the board shows.
+// announced once the board shows. The focus that comes back with its window
+// is told once more, after the window's activation: a screen reader passes
+// over a focus in a window that it does not yet know to be active, and keeps
+// to one it already has.
 void BoardArea::settle() {
     settle_pending_ = false;
     sync_names();
@@ -185,9 +189,12 @@ void BoardArea::settle() {
         current_ = -1;
         news_.clear();
     }
+    const bool refocus = std::exchange(refocus_, false);
     if (!hasFocus()) return;
     if (owed_) {
         tell(current_);
+    } else if (refocus) {
+        notify(QAccessible::Focus);
     } else if (current_ < 0 && read_covered_ && !covered()) {
         read_covered_ = false;
         accessibility::announce(window(), place());

@@ -132,6 +132,7 @@ private:
     QString news_;            // read with current_: the count of the move that made it current
     bool owed_ = false;       // current_ moved while the board lacked the focus, and is still to be told
     bool laid_ = false;       // frames moved, not yet known to be a move's
+    bool refocus_ = false;    // the focus came back with the window
     mutable bool read_covered_ = false;  // the place was read empty, under a cover, since the focus came in
     bool settle_pending_ = false;
 };

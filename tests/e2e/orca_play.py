@@ -327,19 +327,25 @@ def main():
             # focus that a newer one overtakes: the move is then not heard.
             expect(what + ', the last', keys, ['alert Vavedodov', SOLVED, 'OK push button'], extra=wanted)
 
-    expect('OK of the message box', ['Return'], ['Vavedodov - Raderiz frame'],
-           extra=['Hrací plocha', 'Zamíchej políčka push button', 'Volné pole, řádek 4, sloupec 4'])
+    # Back in the main window: the window, and the board with the hole's place.
+    expect('OK of the message box', ['Return'], ['Vavedodov - Raderiz frame', 'Hrací plocha',
+                                                 'Volné pole, řádek 4, sloupec 4'])
     # Tab order: shuffle button, board, web link.
+    # Each Tab is heard before the next is pressed: the focus is where the
+    # message box left it, on the board or on the shuffle button.
     mark = speech.count()
     for _ in range(3):
+        tab = speech.count()
         key('Tab')
-        pump(0.2)
+        end = time.monotonic() + CAP
+        while time.monotonic() < end and not [t for t in speech.since(tab) if not is_key_echo(t)]:
+            pump(0.1)
+        pump(0)
         if 'Webová stránka hry link' in [said(t) for t in speech.since(mark)]:
             break
     wanted = ['Webová stránka hry link', 'https://vavedodov.example/']
     wait_to_hear(mark, wanted, 'Tab to the link')
-    steps.append(('Tab to the link', mark, wanted,
-                  ['Hrací plocha', 'Zamíchej políčka push button', 'Volné pole, řádek 4, sloupec 4']))
+    steps.append(('Tab to the link', mark, wanted, ['Zamíchej políčka push button']))
     step('Tab to the link: heard %s' % wanted)
 
     # The about box, opened through its menu item's action: a dialog, read
