@@ -1,10 +1,35 @@
 // What assistive technology sees of the program's own controls.
 #pragma once
 
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
 namespace accessibility {
 
-// Installs the interfaces of the tile frames and the picture views; once,
-// when the application is made.
+// Installs the interfaces of the board and its cells, the tile frames, the
+// picture views, the plain panels and the two small windows; once, when the
+// application is made.
 void install();
+
+// Has a screen reader say `text` now, as a notification from `window`,
+// without moving the focus: for news that no change of focus carries, such
+// as the chooser's picture after a step. The notification is no control: it
+// is not among the window's children, so a review of the window skips it.
+void announce(QWidget* window, const QString& text);
+
+// The object that carries a window's notifications: a child of the window,
+// made at the first announcement.
+class Announcer : public QObject {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget* window);
+    const QString& text() const { return text_; }
+    void setText(const QString& text) { text_ = text; }
+
+private:
+    QString text_;
+};
 
 }  // namespace accessibility

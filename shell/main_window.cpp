@@ -220,6 +220,7 @@ void MainWindow::setup_board() {
     introFrame->setAutoFillBackground(true);
     introImage = new ui::ImageView(introFrame, false);
     introImage->setObjectName("introImage");
+    introImage->setAccessibleName(QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
     ui::place(introImage, 0, 0, 7200, 7200);
 
     curtain = frame(client, "curtain", ui::rect(0, 0, 7335, 7335));
@@ -324,7 +325,7 @@ void MainWindow::shuffle() {
 void MainWindow::tile_clicked(int k) {
     if (board::play(board_, k) == board::Move::ignored) return;
     render();
-    announce(tileFrames[k]->accessibleName() + QStringLiteral(". ") + moveCounter->accessibleName());
+    boardArea->moved(tileFrames[k], moveCounter->accessibleName());  // the tile, its place and the count
 }
 
 // An arrow moves the tile that lies on the far side of the hole, as a click on it.
@@ -337,15 +338,6 @@ void MainWindow::arrow_key(Qt::Key key) {
     if (const int k = board::tile_sliding(board_, d)) tile_clicked(k);
 }
 
-// Tells assistive technology what just happened. The board carries the news
-// in its description and after its name: a change of the focused control's
-// name is what screen readers speak, and every setting of it is sent, the
-// same text twice too.
-void MainWindow::announce(const QString& text) {
-    boardArea->setAccessibleDescription(text);
-    boardArea->setAccessibleName(QStringLiteral("Hrací plocha: ") + text);
-}
-
 // The board is solved before the message shows: a modal box runs its own
 // event loop, where a tick finds nothing more to announce and a new game may
 // start; what the window shows afterwards is drawn from the board as it is
@@ -353,7 +345,6 @@ void MainWindow::announce(const QString& text) {
 void MainWindow::check_completion() {
     if (!board::completion_due(board_)) return;
     board::complete(board_);
-    announce(kComplete);
     messages::show(kComplete);
     render();
 }

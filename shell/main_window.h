@@ -102,7 +102,6 @@ private:
     void apply_settings(const pictures::StartupFiles& files);
     void arrow_key(Qt::Key key);
     void paint_first();
-    void announce(const QString& text);
     void shuffle();
     void lay_out_picture();
     void render();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "accessibility.h"
 #include "game_host.h"
 #include "picture_list.h"
 #include "twips.h"
@@ -59,6 +60,7 @@ PictureChooser::PictureChooser(GameHost& host)
         preview_name_ = preview_.isNull() ? QString() : file_name(host_.picture_list().entry(std::size_t(entry)));
         previewView->setPicture(preview_);
         previewView->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
+        if (isActiveWindow()) tell_picture();
     };
     // Decoded at the board's size, so the picture handed on is not read again.
     const QSize size = QSize(ui::kBoardPixels, ui::kBoardPixels) * dpr;
@@ -85,6 +87,21 @@ void PictureChooser::setup_keys() {
     key(Qt::Key_Enter, okButton);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 }
+
+// A screen reader reads the chooser as it becomes active: the dialog and its
+// focused button, then, from the event loop, the picture shown. A picture
+// still being decoded is told when it shows.
+void PictureChooser::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, [this] {
+            if (isActiveWindow() && previews_->settled()) tell_picture();
+        }, Qt::QueuedConnection);
+}
+
+// The picture's name, or "Bez obrázku"; a step that shows a picture tells
+// it, one that fails to read says nothing, as the preview stays.
+void PictureChooser::tell_picture() { accessibility::announce(this, previewView->accessibleName()); }
 
 void PictureChooser::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);

@@ -31,10 +31,12 @@ public:
     const PreviewLoader& previews() const { return *previews_; }
 
 protected:
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void setup_keys();
+    void tell_picture();
 
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size

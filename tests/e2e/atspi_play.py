@@ -21,7 +21,7 @@ SOLVED = 'Obrázek je kompletní!'
 TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
 HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
 
-told = []  # what the board announced, in order
+told = []  # the moves that the board told through its focused cell, in order
 
 
 def step(text):
@@ -175,10 +175,11 @@ def arrow(at, k):
     return {hole + 1: 'Left', hole - 1: 'Right', hole + 4: 'Up', hole - 4: 'Down'}[s]
 
 
-def on_name(event):
-    name = event.source.name if event.source is not None else ''
-    if name.startswith('Hrací plocha: '):
-        told.append(name[len('Hrací plocha: '):])
+def on_focus(event):
+    """A cell of the board shown focused: a move told, as "name. description"."""
+    src = event.source
+    if event.detail1 and src is not None and src.getRole() == pyatspi.ROLE_TABLE_CELL:
+        told.append('%s. %s' % (src.name, src.description))
 
 
 def completion_box():
@@ -191,10 +192,10 @@ def completion_box():
 
 
 def play(main, how):
-    """Solves the shuffled board by actions or by keys; returns the moves made."""
+    """Solves the shuffled board by actions or by keys; returns the tiles moved."""
     moves = solve(board(main))
     if not moves:
-        return 0
+        return []
     for k in moves:
         before = board(main)
         if how == 'actions':
@@ -205,7 +206,7 @@ def play(main, how):
         else:
             key(arrow(before, k))
         wait_for('tile %d to move' % k, lambda: board_now(main) not in (None, before))
-    return len(moves)
+    return moves
 
 
 def has(obj, state):
@@ -226,7 +227,7 @@ def main():
     main_window = wait_for('the game over AT-SPI', lambda: window('Vavedodov - Raderiz'))
     # Listening starts once the program is up, so that it hears of the
     # listener, and has a moment to do so.
-    pyatspi.Registry.registerEventListener(on_name, 'object:property-change:accessible-name')
+    pyatspi.Registry.registerEventListener(on_focus, 'object:state-changed:focused')
     pump(1.0)
     step('main window over AT-SPI: ' + main_window.name)
     if not find(main_window, lambda o: (o.name or '').startswith('Hrací plocha')):
@@ -250,16 +251,19 @@ def main():
              not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
     shuffled_away(main_window)
     told.clear()
-    moves = play(main_window, 'actions')
+    solve_moves = play(main_window, 'actions')
+    moves = len(solve_moves)
     step('actions: %d moves made' % moves)
     if counter(main_window) != 'Počet tahů: %d' % moves:
         fail('the counter reads "%s" after %d moves' % (counter(main_window), moves))
     box = wait_for('"%s"' % SOLVED, completion_box)
-    wait_for('the completion told', lambda: told and told[-1] == SOLVED)
-    if len(told) < moves or told[-1] != SOLVED:
-        fail('the board told %d things, the last "%s"; expected %d moves and "%s"'
-             % (len(told), told[-1] if told else '', moves, SOLVED))
-    step('actions: the moves and the completion were announced (%d events)' % len(told))
+    wait_for('each move to be told', lambda: len(told) >= moves)
+    pump(0.3)  # a move told twice would show here
+    last = 'Dílek %d, ' % solve_moves[-1]
+    if len(told) != moves or not told[-1].startswith(last) or not told[-1].endswith('. Počet tahů: %d' % moves):
+        fail('the board told %d moves, the last "%s"; expected %d, the last of tile %d with the count'
+             % (len(told), told[-1] if told else '', moves, solve_moves[-1]))
+    step('actions: each move was told by the focus of its cell (%d events)' % len(told))
     press(by_name(box, 'OK'))
     wait_for('the message box to close', lambda: completion_box() is None)
 
@@ -290,7 +294,7 @@ def main():
     shuffled_away(main_window)
     wait_for('the focus on the board', lambda: has(main_window, pyatspi.STATE_ACTIVE) and
              has(find(main_window, lambda o: (o.name or '').startswith('Hrací plocha'))[0], pyatspi.STATE_FOCUSED))
-    moves = play(main_window, 'keys')
+    moves = len(play(main_window, 'keys'))
     step('keys: %d moves made' % moves)
     box = wait_for('"%s"' % SOLVED, completion_box)
     wait_for('the message box to be active', lambda: has(box, pyatspi.STATE_ACTIVE))

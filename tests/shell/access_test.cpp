@@ -1,9 +1,11 @@
 // What a screen reader reads and does, through Qt's accessibility interfaces.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "accessibility.h"
 #include "window_fixtures.h"
 
 namespace {
@@ -30,14 +32,48 @@ void do_press(QObject* o) {
     a->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// Where slot s (1..16) lies, as the names read it.
+QString place_of(int slot) {
+    return QStringLiteral("řádek %1, sloupec %2").arg((slot - 1) / 4 + 1).arg((slot - 1) % 4 + 1);
+}
+
+// The arrow that slides tile k into the hole.
+Qt::Key arrow_for(const board::Board& b, int k) {
+    const int hole = b.hole, at = b.slot[k];
+    return at == hole + 1 ? Qt::Key_Left : at == hole - 1 ? Qt::Key_Right : at == hole + 4 ? Qt::Key_Up : Qt::Key_Down;
+}
+
+QStringList child_names(QAccessibleInterface* i) {
+    QStringList names;
+    for (int c = 0; c < i->childCount(); ++c) names << i->child(c)->text(QAccessible::Name);
+    return names;
+}
+
 struct Access : ::testing::Test {
     Game g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
     Started s;
     QObject* named(const QString& n) const { return s.w.findChild<QObject*>(n); }
     QObject* tile(int k) const { return named(QStringLiteral("tileFrame%1").arg(k)); }
-    // What the board last told assistive technology; a change of it is the
-    // event that a screen reader speaks (checked over AT-SPI end to end).
-    QString told() const { return face(named("boardArea"))->text(QAccessible::Description); }
+    QWidget* board_area() const { return s.w.findChild<QWidget*>("boardArea"); }
+    QAccessibleInterface* board() const { return face(named("boardArea")); }
+    // The cell of slot 1..16.
+    QAccessibleInterface* cell(int slot) const { return board()->child(slot - 1); }
+    void do_press_cell(int slot) const {
+        QAccessibleActionInterface* a = cell(slot)->actionInterface();
+        ASSERT_NE(a, nullptr);
+        a->doAction(QAccessibleActionInterface::pressAction());
+    }
+    // A new game shuffled away from home, the board with the keyboard focus.
+    void play() {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+        do {
+            s.new_game();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == named("shuffleButton"); }, 10000));
+            s.w.shuffle_clicked();
+        } while (board::solved(s.w.game()));
+        ASSERT_TRUE(board_area()->hasFocus());
+        QCoreApplication::processEvents();  // what the focus coming in tells, from the event loop
+    }
 };
 
 TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
@@ -63,31 +99,225 @@ TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return name(c->findChild<QObject*>("preview")) == "b.png"; }, 2000));
 }
 
+// The board holds its sixteen cells in reading order, each read as the tile
+// standing in it; the tile frames are not listed beside the board.
+TEST_F(Access, TheBoardIsAGridOfCellsReadAsTheTilesInThem) {
+    play();
+    if (HasFatalFailure()) return;
+    const board::Board& b = s.w.game();
+    ASSERT_EQ(board()->childCount(), 16);
+    for (int k = 1; k <= 16; ++k) {
+        const int slot = b.slot[k];
+        QAccessibleInterface* c = cell(slot);
+        ASSERT_NE(c, nullptr) << "slot " << slot;
+        EXPECT_EQ(c->role(), QAccessible::Cell) << "slot " << slot;
+        EXPECT_EQ(c->text(QAccessible::Name), name(tile(k))) << "slot " << slot;
+        EXPECT_EQ(c->parent(), board()) << "slot " << slot;
+        EXPECT_EQ(board()->indexOfChild(c), slot - 1);
+        EXPECT_EQ(board()->childAt(c->rect().center().x(), c->rect().center().y()), c) << "slot " << slot;
+        EXPECT_TRUE(c->state().focusable);
+        EXPECT_FALSE(c->state().invisible);
+        // Only a tile's cell is pressed; the hole has nothing to press.
+        QAccessibleActionInterface* a = c->actionInterface();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->actionNames().isEmpty(), k == 16) << "slot " << slot;
+        EXPECT_EQ(face(tile(k))->parent(), board()) << "tile " << k;
+    }
+    QAccessibleInterface* client = face(named("client"));
+    for (int i = 0; i < client->childCount(); ++i)
+        EXPECT_EQ(qobject_cast<ui::TileFrame*>(client->child(i)->object()), nullptr)
+            << client->child(i)->text(QAccessible::Name).toStdString() << " listed beside the board";
+    EXPECT_EQ(client->indexOfChild(board()), child_names(client).indexOf("Hrací plocha"));
+}
+
+// The focus coming in reads the board and the hole's place; each move then
+// shows focused the cell its tile entered, read with the count. (That the
+// focus event reaches a screen reader is checked end to end, with Orca.)
+TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
+    play();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().hole));
+    EXPECT_EQ(board()->focusChild(), nullptr);
+    // A tile moved and moved back, then the way home: the same tile twice in
+    // a row still shows a change of focus.
+    const board::Board& b = s.w.game();
+    const int first = board::tile_sliding(b, board::Slide::left) ? board::tile_sliding(b, board::Slide::left)
+                                                                 : board::tile_sliding(b, board::Slide::right);
+    std::vector<int> clicks{first, first};
+    for (int k : support::solve(b)) clicks.push_back(k);  // a move and its undoing leave the board as it is
+    QAccessibleInterface* last = nullptr;
+    for (std::size_t n = 0; n < clicks.size(); ++n) {
+        const int k = clicks[n];
+        const int hole = s.w.game().hole;
+        s.click_tile(k);
+        ASSERT_EQ(s.w.game().slot[k], hole) << "tile " << k;
+        QAccessibleInterface* focused = board()->focusChild();
+        ASSERT_EQ(focused, cell(hole)) << "move " << n + 1;
+        EXPECT_NE(focused, last) << "the same cell twice in a row is not heard";
+        last = focused;
+        EXPECT_EQ(focused->text(QAccessible::Name), QStringLiteral("Dílek %1, ").arg(k) + place_of(hole));
+        EXPECT_EQ(focused->text(QAccessible::Description), QStringLiteral("Počet tahů: %1").arg(n + 1));
+        for (int slot = 1; slot <= 16; ++slot) {
+            EXPECT_EQ(cell(slot)->state().focused, slot == hole) << "slot " << slot;
+            if (slot != hole) {
+                EXPECT_TRUE(cell(slot)->text(QAccessible::Description).isEmpty()) << "slot " << slot;
+            }
+        }
+    }
+    EXPECT_TRUE(board::solved(s.w.game()));
+    // A key that moves nothing changes nothing: the hole is in the corner.
+    for (int key : {Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(board_area(), Qt::Key(key));
+    EXPECT_EQ(board()->focusChild(), last);
+    // The focus going out and coming back shows the board and where the hole is.
+    s.w.findChild<QWidget*>("webLink")->setFocus();
+    EXPECT_EQ(board()->focusChild(), nullptr);
+    for (int slot = 1; slot <= 16; ++slot) EXPECT_FALSE(cell(slot)->state().focused) << "slot " << slot;
+    board_area()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board()->focusChild(), nullptr);
+    EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, řádek 4, sloupec 4"));
+}
+
+// A move by key and by an accessible press go through the one path of a
+// click, and are shown alike.
 TEST_F(Access, APressMovesATileExactlyAsAClickDoes) {
     do_press(tile(15));  // intro: the picture covers the board
     s.new_game();
     do_press(tile(15));  // ready: the shuffle button is shown
     EXPECT_EQ(s.w.game().hole, 16);
-    EXPECT_TRUE(told().isEmpty());
-    do {
-        s.new_game();
-        s.w.shuffle_clicked();
-    } while (board::solved(s.w.game()));
+    EXPECT_EQ(board()->focusChild(), nullptr);
+    play();
+    if (HasFatalFailure()) return;
     const std::vector<int> clicks = support::solve(s.w.game());
-    for (int k : clicks) {
+    for (std::size_t n = 0; n < clicks.size(); ++n) {
+        const int k = clicks[n];
         const int hole = s.w.game().hole;
-        do_press(tile(k));
+        // By turns: the frame's press, the press of the cell it stands in,
+        // the press of that cell while the focus is elsewhere, an arrow.
+        switch (n % 4) {
+        case 0: do_press(tile(k)); break;
+        case 1: do_press_cell(s.w.game().slot[k]); break;
+        case 2:
+            s.w.findChild<QWidget*>("webLink")->setFocus();
+            do_press_cell(s.w.game().slot[k]);
+            EXPECT_TRUE(board_area()->hasFocus()) << "a press that moved a tile gives the board the keys";
+            QCoreApplication::processEvents();  // the move is told once the focus is in
+            break;
+        case 3: QTest::keyClick(board_area(), arrow_for(s.w.game(), k)); break;
+        }
         ASSERT_EQ(s.w.game().slot[k], hole);
-        // Each move is told: the tile, where it stands now, and the count.
-        ASSERT_EQ(told(), name(tile(k)) + ". " + name(named("moveCounter")));
+        QAccessibleInterface* focused = board()->focusChild();
+        ASSERT_NE(focused, nullptr) << "move " << n + 1;
+        EXPECT_EQ(focused->text(QAccessible::Name) + ". " + focused->text(QAccessible::Description),
+                  name(tile(k)) + ". " + name(named("moveCounter")));
     }
     EXPECT_TRUE(board::solved(s.w.game()));
-    const QString last = QStringLiteral("Dílek %1, ").arg(clicks.back());
-    EXPECT_TRUE(name(tile(clicks.back())).startsWith(last));
     EXPECT_EQ(name(named("moveCounter")), QStringLiteral("Počet tahů: %1").arg(clicks.size()));
+    // The completion is the message box's to read, as an alert; the board's
+    // name does not carry it too.
     s.w.check_completion();
-    EXPECT_EQ(told(), QStringLiteral("Obrázek je kompletní!"));
     EXPECT_EQ(s.messages.texts, QStringList{QStringLiteral("Obrázek je kompletní!")});
+    EXPECT_EQ(name(named("boardArea")), QStringLiteral("Hrací plocha"));
+}
+
+// A move made while the board lacked the focus (a click, with the focus on
+// the link) is told when the focus comes in; a new game drops it, and the
+// focus coming in then tells where the hole is.
+TEST_F(Access, AMoveUnheardIsToldAsTheFocusComesInUnlessTheTilesWereLaidAnew) {
+    for (const bool new_game : {false, true}) {
+        play();
+        if (HasFatalFailure()) return;
+        s.w.findChild<QWidget*>("webLink")->setFocus();
+        const int k = board::tile_sliding(s.w.game(), board::Slide::left)
+                          ? board::tile_sliding(s.w.game(), board::Slide::left)
+                          : board::tile_sliding(s.w.game(), board::Slide::right);
+        const int hole = s.w.game().hole;
+        s.click_tile(k);
+        ASSERT_EQ(s.w.game().slot[k], hole);
+        ASSERT_FALSE(board_area()->hasFocus());
+        if (new_game) {
+            // The chooser's Ok, without the chooser: the focus goes to the
+            // shuffle button, and to the board as the button hides.
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            do {
+                s.w.start_new_game(picture, QStringLiteral("c.png"));
+                QCoreApplication::processEvents();
+                s.w.shuffle_clicked();
+            } while (board::solved(s.w.game()));
+            ASSERT_TRUE(board_area()->hasFocus());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(board()->focusChild(), nullptr) << "after a new game";
+            EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().hole));
+        } else {
+            board_area()->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(board()->focusChild(), cell(hole));
+            EXPECT_EQ(board()->focusChild()->text(QAccessible::Description), QStringLiteral("Počet tahů: 1"));
+        }
+    }
+}
+
+// Review reads the main window's controls one by one: the counter's caption
+// is in the counter's name and is not read again beside it, and every
+// picture shown has a name.
+TEST_F(Access, TheCounterIsReadOnceAndEveryPictureHasAName) {
+    QAccessibleInterface* client = face(named("client"));
+    const auto check_pictures = [&](const char* when) {
+        for (int i = 0; i < client->childCount(); ++i) {
+            QAccessibleInterface* c = client->child(i);
+            if (c->role() == QAccessible::Graphic) {
+                EXPECT_FALSE(c->text(QAccessible::Name).isEmpty()) << "a picture without a name " << when;
+            }
+            for (int j = 0; j < c->childCount(); ++j) {
+                if (c->child(j)->role() == QAccessible::Graphic) {
+                    EXPECT_FALSE(c->child(j)->text(QAccessible::Name).isEmpty()) << "a picture without a name " << when;
+                }
+            }
+        }
+    };
+    check_pictures("at the intro");
+    EXPECT_EQ(name(named("introImage")),
+              QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
+    play();
+    if (HasFatalFailure()) return;
+    check_pictures("in a game");
+    s.click_tile(board::tile_sliding(s.w.game(), board::Slide::left) ? board::tile_sliding(s.w.game(), board::Slide::left)
+                                                                     : board::tile_sliding(s.w.game(), board::Slide::right));
+    const QStringList names = child_names(client);
+    EXPECT_EQ(names.count(QStringLiteral("Počet tahů: 1")), 1) << names.join(" | ").toStdString();
+    EXPECT_EQ(names.filter(QStringLiteral("Počet tahů")).size(), 1) << names.join(" | ").toStdString();
+}
+
+// The chooser is a dialog; the picture it shows is told as it becomes active
+// and after every step, without the focus leaving "Ok". (That each is heard,
+// the end of the list too, is checked end to end, with Orca.)
+TEST_F(Access, TheChooserIsADialogThatTellsItsPicture) {
+    s.w.open_chooser();
+    PictureChooser* c = s.w.chooser();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    EXPECT_EQ(face(c)->role(), QAccessible::Dialog);
+    const auto told = [&] {
+        auto* a = c->findChild<accessibility::Announcer*>();
+        return a ? a->text() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told() == "a.png"; }, 10000)) << told().toStdString();
+    auto* announcer = c->findChild<accessibility::Announcer*>();
+    EXPECT_EQ(face(announcer)->role(), QAccessible::Notification);
+    EXPECT_EQ(face(announcer)->text(QAccessible::Name), QStringLiteral("a.png"));
+    QAccessibleInterface* dialog = face(c);
+    for (int i = 0; i < dialog->childCount(); ++i) EXPECT_NE(dialog->child(i)->object(), announcer) << "reviewed as a control";
+    const struct {
+        const char* button;
+        const char* picture;
+    } steps[] = {{"nextButton", "b.png"}, {"previousButton", "a.png"}};
+    for (const auto& step : steps) {
+        QTest::mouseClick(c->findChild<QWidget*>(step.button), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told() == step.picture; }, 10000)) << told().toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), c->findChild<QWidget*>("okButton"));
+    s.w.open_about_box();
+    EXPECT_EQ(face(s.w.about())->role(), QAccessible::Dialog);
 }
 
 // Hidden once the shuffle has run, the shuffle button does nothing, even
