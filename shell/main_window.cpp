@@ -105,10 +105,11 @@ MainWindow::MainWindow(shell::StartupData startup)
     for (int k = 1; k <= board::kTiles; ++k) tileImages[k]->resize(ui::kBoardPixels, ui::kBoardPixels);
     place_builtin_pictures(startup.pictures);
     apply_settings(startup.files);
-    if (startup.files.settings.message == pictures::SettingsMessage::none) {
-        files_.pictures = std::move(startup.files.list);
+    // The list is empty after a failure of the settings, unless pictures
+    // were named on the command line.
+    files_.pictures = std::move(startup.files.list);
+    if (startup.files.settings.message == pictures::SettingsMessage::none || !files_.pictures.empty())
         files_.picture_path = files_.pictures.current_path().value_or(QString());
-    }
     render();
 }
 
