@@ -153,4 +153,135 @@ TEST_F(CommandLine, WithoutPathsAMissingSettingsFileIsToldAsEver) {
     EXPECT_EQ(messages->texts, QStringList{kMissing});
 }
 
+// ------------------------------------------------------------ drops
+
+// A drop as the window system hands it over from a file manager: enter, then
+// drop, at a point of the window, offering a copy or a move.
+bool drop_on(QWidget* window, QPoint at, const QMimeData& data) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return false;
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;  // never a move, which deletes the files
+}
+
+std::unique_ptr<QMimeData> files(const QStringList& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    return data;
+}
+
+// The middle of a control, in the coordinates of its window.
+QPoint middle_of(const QWidget* control) { return control->mapTo(control->window(), control->rect().center()); }
+
+struct Drops : ::testing::Test {
+    support::Game game;  // a.png and b.png listed, settings of factor 1
+    std::unique_ptr<support::Started> s;
+    void SetUp() override {
+        photo(game.folder, "fotky/IMG_10.jpg", kGreen);
+        photo(game.folder, "fotky/IMG_2.jpg", kBlue);
+        photo(game.folder, "léto.jpg", kYellow);
+        game.folder.write("poznámky.txt", "text");
+        s = std::make_unique<support::Started>();
+    }
+    MainWindow& w() { return s->w; }
+    QPoint over_board() { return middle_of(w().findChild<QWidget*>("boardArea")); }
+    void settle_drops() { ASSERT_TRUE(QTest::qWaitFor([&] { return !w().drops().busy(); }, 10000)); }
+    QString at(const QString& relative) const { return game.folder.path(relative); }
+};
+
+TEST_F(Drops, APhotoOrAFolderDroppedOnTheBoardOpensTheChooserOnIt) {
+    struct Case {
+        QStringList dropped;
+        std::vector<QString> added;
+        QRgb first;
+    };
+    const Case cases[] = {
+        {{"léto.jpg"}, {"léto.jpg"}, kYellow},
+        {{"fotky"}, {"fotky/IMG_2.jpg", "fotky/IMG_10.jpg"}, kBlue},
+        {{"poznámky.txt", "fotky/IMG_10.jpg", "léto.jpg"}, {"fotky/IMG_10.jpg", "léto.jpg"}, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropped.join(' ').toStdString());
+        s.reset();
+        s = std::make_unique<support::Started>();
+        QStringList paths;
+        for (const QString& d : c.dropped) paths << at(d);
+        EXPECT_TRUE(drop_on(&w(), over_board(), *files(paths)));
+        settle_drops();
+        std::vector<QString> expected{"a.png", "b.png"};
+        for (const QString& a : c.added) expected.push_back(at(a));
+        EXPECT_EQ(entries(w()), expected);
+        EXPECT_EQ(w().files().pictures.current(), 2);  // the first dropped
+        play_chooser(w());
+        EXPECT_TRUE(near(game_colour(w()), c.first));
+    }
+}
+
+// The open chooser moves on to the first picture dropped on it; "<" leads
+// back to the list's earlier entries.
+TEST_F(Drops, AChooserOpenMovesOnToThePhotoDroppedOnIt) {
+    w().open_chooser();
+    PictureChooser* chooser = w().chooser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    EXPECT_TRUE(drop_on(chooser, middle_of(chooser->findChild<QWidget*>("preview")), *files({at("fotky")})));
+    settle_drops();
+    EXPECT_EQ(w().chooser(), chooser);  // the same chooser, stepped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    EXPECT_TRUE(near(centre(chooser->preview()), kBlue));
+    QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
+    play_chooser(w());
+    EXPECT_TRUE(near(game_colour(w()), kGreen));
+}
+
+// Anything but local pictures and folders: the drop is refused and nothing changes.
+TEST_F(Drops, ADropOfAnythingElseDoesNothing) {
+    auto text = std::make_unique<QMimeData>();
+    text->setText(at("léto.jpg"));
+    auto web = std::make_unique<QMimeData>();
+    web->setUrls({QUrl(QStringLiteral("https://vavedodov.example/léto.jpg"))});
+    const std::unique_ptr<QMimeData> refused[] = {std::move(text), std::move(web)};
+    for (const auto& data : refused) EXPECT_FALSE(drop_on(&w(), over_board(), *data)) << data->formats().join(' ').toStdString();
+    // Local files that are no pictures: taken in, looked at, and let go.
+    for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"}) drop_on(&w(), over_board(), *files({at(path)}));
+    settle_drops();  // every drop looked at, and its pictures, if any, taken
+    EXPECT_EQ(entries(w()), (std::vector<QString>{"a.png", "b.png"}));
+    EXPECT_EQ(w().chooser(), nullptr);
+    EXPECT_EQ(w().files().pictures.current(), 0);
+}
+
+// A drop during a game adds the photo and opens the chooser; the board, its
+// count and its completion check go on as they were.
+TEST_F(Drops, ADropDuringAGameLeavesTheGameAlone) {
+    s->new_game();
+    w().shuffle_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::playing; }, 10000));
+    // A tile beside the hole, whichever side it is on.
+    const auto movable = [&] {
+        for (board::Slide d : {board::Slide::left, board::Slide::right, board::Slide::up, board::Slide::down})
+            if (const int k = board::tile_sliding(w().game(), d)) return k;
+        return 0;
+    };
+    s->click_tile(movable());
+    const board::Board before = w().game();
+    ASSERT_EQ(before.moves, 1u);
+
+    EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
+    settle_drops();
+    ASSERT_TRUE(chooser_open(w()));
+    EXPECT_EQ(w().game().slot, before.slot);
+    EXPECT_EQ(w().game().moves, before.moves);
+    EXPECT_EQ(w().game().phase, board::Phase::playing);
+    EXPECT_TRUE(w().completion_check_running());
+    EXPECT_EQ(s->counter(), "1");
+    s->click_tile(movable());  // the game goes on from where it was
+    EXPECT_EQ(w().game().moves, 2u);
+}
+
 }  // namespace
