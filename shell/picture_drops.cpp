@@ -12,7 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#include "formats.h"
 #include "given_pictures.h"
 
 // One thread that looks at the drops in the order they came, so that a

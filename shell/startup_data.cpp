@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "formats.h"
 #include "given_pictures.h"
 
 namespace shell {

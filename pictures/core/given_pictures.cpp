@@ -44,6 +44,20 @@ bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes) {
 
 }  // namespace
 
+const PictureSuffixes& picture_suffixes() {
+    static const PictureSuffixes suffixes = {
+        // read by the toolkit itself
+        QStringLiteral("bmp"), QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("png"),
+        QStringLiteral("ppm"), QStringLiteral("xbm"), QStringLiteral("xpm"),
+        // its own plug-ins
+        QStringLiteral("cur"), QStringLiteral("gif"), QStringLiteral("ico"), QStringLiteral("jpeg"),
+        QStringLiteral("jpg"),
+        // the plug-in package
+        QStringLiteral("icns"), QStringLiteral("mng"), QStringLiteral("tga"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("wbmp"), QStringLiteral("webp")};
+    return suffixes;
+}
+
 QStringList path_arguments(const QStringList& words) {
     QStringList paths;
     bool options_ended = false;

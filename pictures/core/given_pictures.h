@@ -15,6 +15,15 @@ namespace pictures {
 // without the dot ("jpg", "png").
 using PictureSuffixes = QSet<QString>;
 
+// The suffixes of the formats that the toolkit reads with its own readers
+// and with the picture plug-ins of its plug-in package, which the game's
+// package recommends; the menu entry declares the same formats. A fixed
+// list, not the toolkit's answer at run time: to answer, the toolkit loads
+// every picture plug-in and the libraries behind them, which costs start-up
+// milliseconds and a megabyte. A file of a format whose plug-in is missing
+// fails in the chooser as any picture that cannot be read.
+const PictureSuffixes& picture_suffixes();
+
 // The words of a command line (the program's name left out) that name
 // pictures or folders: every word but the options, which start with '-' and
 // are not the game's business; after a word "--", every word, so that a file
