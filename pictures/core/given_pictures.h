@@ -30,11 +30,12 @@ const PictureSuffixes& picture_suffixes();
 // whose name starts with '-' can be named too.
 QStringList path_arguments(const QStringList& words);
 
-// The pictures in folder, as paths under folder (absolute when it is), in the
-// order a file manager shows them (natural_compare on the file names): the regular files, and links to
-// them, whose suffix in any letter case is one of suffixes. Subfolders are
-// not entered, and hidden files (a name that starts with '.') are left out,
-// as a file manager leaves them out. Empty when the folder cannot be read.
+// The pictures in folder, as paths under folder (absolute when it is), in
+// the order a file manager shows them (natural_compare on the file names):
+// the regular files, and links to them, whose suffix in any letter case is
+// one of suffixes. Subfolders are not entered, and hidden files (a name that
+// starts with '.') are left out, as a file manager leaves them out. Empty
+// when the folder cannot be read.
 std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes);
 
 // The pictures that paths name, in the order given: a folder gives its
