@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up benchmark under a private Xvfb and a private D-Bus session: the game
-# against a bare Qt Widgets window (one label) built here, in the same run.
+# against a bare Qt Widgets window (one label) built here, in the same run, and
+# the game on camera photos against the game in GAME_DIR.
 #
 #   bench/startup.sh [PROGRAM] [GAME_DIR]
 #
@@ -9,6 +10,11 @@
 # (default 9) sets how many runs of each program count, after one warm-up run
 # of each; SETTLE_MS (default 300) how long the window must stay unchanged to
 # count as painted.
+#
+# PHOTOS (default 24; 0 leaves them out) camera photos, 6000 x 4000 JPEGs of
+# about 7.6 MB made here from bench/photos/, are played two ways: "photos" is
+# the game in a folder whose settings (GAME_DIR's) name a list of them, and
+# "folder" the game in GAME_DIR given their folder on the command line.
 #
 # For each program, from the moment it is started:
 #   mapped   the X server maps its main window (MapNotify on the root window);
@@ -24,7 +30,8 @@
 # The two programs take turns, game first in one round and bare first in the
 # next, so that a busy moment of the machine hits both alike. Medians are
 # reported with the spread (lowest to highest), and the ratios of the medians.
-# Targets: painted <= 1.2, mapped <= 1.3 and memory <= 1.2 times the bare window.
+# Targets: painted <= 1.2, mapped <= 1.3 and memory <= 1.2 times the bare window;
+# on the camera photos painted <= 1.05 times the game in GAME_DIR.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +46,7 @@ fi
 prog=$(realpath "${1:-$top/build/shell/vavedodov}")
 game_dir=$(realpath "${2:-$top/demo}")
 runs=${RUNS:-9}
+photos=${PHOTOS:-24}
 settle=${SETTLE_MS:-300}
 [ -x "$prog" ] || { echo "no program at $prog (build it first, or pass its path)" >&2; exit 1; }
 [ -f "$game_dir/Vavedodov.ini" ] || { echo "no Vavedodov.ini in $game_dir" >&2; exit 1; }
@@ -269,6 +277,38 @@ if ! cc -O2 -DWITH_SHM "$work/watch.c" -o "$work/watch" -lXext -lX11 2>/dev/null
 fi
 echo "the window is read through $grab_mode"
 
+# The camera photos: a folder of them, and a game folder with GAME_DIR's
+# settings and a list of them. They are removed with the rest of $work.
+programs=(game bare)
+if ((photos > 0)); then
+  cat >"$work/make_photos.cpp" <<'EOF'
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include "camera_photos.h"
+// make_photos FOLDER COUNT: prints the file names written, one a line.
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    if (argc != 3) return 2;
+    const QStringList names = camera_photos::write_photos(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]));
+    for (const QString& n : names) std::puts(qPrintable(n));
+    return names.isEmpty() ? 1 : 0;
+}
+EOF
+  # shellcheck disable=SC2046  # pkg-config prints several words on purpose
+  g++ -std=c++20 -O2 -fPIC -I"$top/bench/photos" "$work/make_photos.cpp" "$top/bench/photos/camera_photos.cpp" \
+    -o "$work/make_photos" $(pkg-config --cflags --libs Qt6Gui)
+  mkdir -p "$work/photos" "$work/photo_game"
+  echo "making $photos camera photos"
+  QT_QPA_PLATFORM=offscreen "$work/make_photos" "$work/photos" "$photos" >"$work/photos.txt" ||
+    { echo "could not make the photos" >&2; exit 1; }
+  sed "s|^|$work/photos/|" "$work/photos.txt" >"$work/photo_game/seznam.txt"
+  # GAME_DIR's settings, with a list file of their own.
+  { echo "seznam.txt"; tail -n +2 "$game_dir/Vavedodov.ini"; } >"$work/photo_game/Vavedodov.ini"
+  echo "photos: $(du -sh "$work/photos" | cut -f1) in $photos files"
+  programs+=(photos folder)
+fi
+
 # ------------------------------------------------------------ the X server
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -285,13 +325,16 @@ clean_env=(PATH="$PATH" DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb GRAB
   XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
 
 # measure NAME: one run; prints "MAPPED_NS PAINTED_NS RSS_KB".
-declare -A dir=([bare]="$work" [game]="$game_dir")
-declare -A title=([bare]="bare-window" [game]="Vavedodov - Raderiz")
-declare -A bin=([bare]="$work/bare" [game]="$prog")
+declare -A dir=([bare]="$work" [game]="$game_dir" [photos]="$work/photo_game" [folder]="$game_dir")
+declare -A title=([bare]="bare-window" [game]="Vavedodov - Raderiz" [photos]="Vavedodov - Raderiz"
+  [folder]="Vavedodov - Raderiz")
+declare -A bin=([bare]="$work/bare" [game]="$prog" [photos]="$prog" [folder]="$prog")
+declare -A arg=([folder]="$work/photos")  # the command line's one word
 measure() {
   local out=$work/watch.out watcher pid mapped painted rss
   : >"$out"
-  (cd "${dir[$1]}" && exec env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}") >"$out" &
+  (cd "${dir[$1]}" && exec env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}" \
+    ${arg[$1]:+"${arg[$1]}"}) >"$out" &
   watcher=$!
   until [ -s "$out" ]; do
     # The watcher may answer and end in the same moment: look once more.
@@ -311,8 +354,9 @@ measure() {
 declare -A mapped=() painted=() rss=()
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq 0 "$runs"); do
-  order=(game bare)
-  ((run % 2)) && order=(bare game)
+  # Rounds go forwards and backwards in turn, so that no program always follows another.
+  order=("${programs[@]}")
+  ((run % 2)) && mapfile -t order < <(printf '%s\n' "${programs[@]}" | tac)
   for n in "${order[@]}"; do
     result=$(measure "$n") || exit 1
     read -r m p r <<<"$result"
@@ -335,7 +379,7 @@ stats() {
 printf '\nmedians of %d runs (lowest-highest)\n' "$runs"
 printf '%-6s %22s %22s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
 declare -A med=()
-for n in game bare; do
+for n in "${programs[@]}"; do
   # shellcheck disable=SC2086  # one word per run on purpose
   read -r mm ml mh <<<"$(stats 1e6 ${mapped[$n]})"
   # shellcheck disable=SC2086
@@ -352,3 +396,10 @@ awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEG
   printf "\ngame / bare: mapped %.2f (target <= 1.3), painted %.2f (<= 1.2), memory %.2f (<= 1.2)\n",
     gm / bm, gp / bp, gr / br
 }'
+for n in photos folder; do
+  [ -n "${med[$n]:-}" ] || continue
+  read -r cm cp cr <<<"${med[$n]}"
+  awk -v n="$n" -v cm="$cm" -v cp="$cp" -v cr="$cr" -v gm="$gm" -v gp="$gp" -v gr="$gr" 'BEGIN {
+    printf "%s / game: mapped %.2f, painted %.2f (target <= 1.05), memory %.2f\n", n, cm / gm, cp / gp, cr / gr
+  }'
+done

@@ -24,8 +24,8 @@ execute_process(COMMAND "${CPACK_VAVEDODOV_STRIP}" --remove-section=.comment --r
 
 set(entry "${usr}/${CPACK_VAVEDODOV_DESKTOP_FILE}")
 file(READ "${entry}" text)
-string(REPLACE "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VAVEDODOV_BINDIR}/vavedodov\n"
-               "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/games/vavedodov\n" moved "${text}")
+string(REPLACE "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VAVEDODOV_BINDIR}/vavedodov "
+               "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/games/vavedodov " moved "${text}")
 if(moved STREQUAL text)
   message(FATAL_ERROR "${entry}: no Exec line of the installed program to move")
 endif()

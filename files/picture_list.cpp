@@ -3,6 +3,7 @@
 #include "lines.h"
 #include "text.h"
 
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -43,7 +44,17 @@ PictureList PictureList::from_bytes(std::string bytes, std::size_t limit) {
     return list;
 }
 
-std::size_t PictureList::size() const { return starts_.size(); }
+PictureList PictureList::from_paths(std::vector<QString> paths) {
+    PictureList list;
+    list.append(std::move(paths));
+    return list;
+}
+
+void PictureList::append(std::vector<QString> paths) {
+    added_.insert(added_.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+}
+
+std::size_t PictureList::size() const { return starts_.size() + added_.size(); }
 
 std::size_t PictureList::start(std::size_t i) const { return starts_[i]; }
 
@@ -59,6 +70,7 @@ QString PictureList::entry(std::size_t i) const {
 
 std::optional<QString> PictureList::path(std::size_t i) const {
     if (i >= size()) return QString();
+    if (i >= starts_.size()) return added_[i - starts_.size()];
     const std::string_view line = bytes_of(i);
     if (line.size() > max_entry_bytes) return std::nullopt;
     return decode_line(line);

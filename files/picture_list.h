@@ -14,7 +14,9 @@ namespace pictures {
 
 // Holds the file's bytes once and where each entry starts; an entry is
 // decoded when it is asked for. Costs the file's size plus 4 bytes an entry.
-// Filled once, never changed but for the current entry.
+// Paths handed to the game (the command line, a drop) follow the file's
+// lines as entries of their own, kept as text. Entries are only ever added
+// after the last one, so an entry's index never changes.
 class PictureList {
 public:
     static constexpr std::size_t max_lines = 10'000'000;
@@ -28,6 +30,13 @@ public:
     // after the limit-th are dropped, and so are lines starting 4 GiB or more
     // into the bytes. Throws std::bad_alloc when memory runs out.
     static PictureList from_bytes(std::string bytes, std::size_t limit = max_lines);
+    // A list of these paths, in this order, without a list file.
+    static PictureList from_paths(std::vector<QString> paths);
+
+    // Adds paths as entries after the last one, each exactly as given: not
+    // split at line ends, not decoded, never too long. The current entry
+    // stays as it is. Throws std::bad_alloc when memory runs out.
+    void append(std::vector<QString> paths);
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
@@ -56,6 +65,7 @@ private:
 
     std::string bytes_;
     std::vector<std::uint32_t> starts_;  // where each entry starts in bytes_
+    std::vector<QString> added_;         // entries size() - added_.size() and on
     std::ptrdiff_t current_ = -1;
 };
 

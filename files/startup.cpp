@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "paths.h"
 
+#include <filesystem>
 #include <new>
 
 namespace pictures {
@@ -11,11 +12,14 @@ namespace {
 
 using Status = FileBytes::Status;
 
-// True when every setting was read.
-bool read_settings(StartupFiles& out) {
+// True when every setting was read. The settings file is the one in folder
+// (the current folder when empty).
+bool read_settings(StartupFiles& out, const QString& folder = {}) {
+    const QString name = folder.isEmpty() ? QString::fromLatin1(settings_file_name)
+                                          : folder + QLatin1Char('/') + QLatin1String(settings_file_name);
     // The settings file's bytes go out of scope, closed long before, ahead
     // of the list file being opened.
-    const FileBytes ini = read_whole_file(resolve_path(settings_file_name), max_settings_bytes);
+    const FileBytes ini = read_whole_file(resolve_path(name), max_settings_bytes);
     if (ini.status != Status::read) {
         out.settings.message = ini.status == Status::too_large ? SettingsMessage::faulty : SettingsMessage::missing;
         return false;
@@ -43,11 +47,30 @@ void read_list(StartupFiles& out) {
     if (!out.list.empty()) out.list.set_current(0);
 }
 
+// The folder that holds the picture at path.
+QString folder_of(const QString& path) {
+    const std::u8string folder = to_path(path).parent_path().u8string();
+    return QString::fromUtf8(reinterpret_cast<const char*>(folder.data()), qsizetype(folder.size()));
+}
+
 }  // namespace
 
 StartupFiles read_startup_files() {
     StartupFiles out;
     if (read_settings(out)) read_list(out);
+    return out;
+}
+
+StartupFiles read_startup_files(std::vector<QString> pictures) {
+    StartupFiles out;
+    read_settings(out);
+    if (out.settings.message == SettingsMessage::missing && !pictures.empty()) {
+        const QString folder = folder_of(pictures.front());
+        if (!folder.isEmpty()) read_settings(out, folder);
+    }
+    if (out.settings.message == SettingsMessage::missing) out.settings = {};
+    out.list = PictureList::from_paths(std::move(pictures));
+    if (!out.list.empty()) out.list.set_current(0);
     return out;
 }
 

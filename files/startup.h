@@ -1,7 +1,10 @@
 // The reading half of `apply_settings`: the settings file, then the picture list.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+#include <vector>
 
 #include "picture_list.h"
 #include "settings.h"
@@ -30,5 +33,15 @@ struct StartupFiles {
 // file that cannot be read, is past max_list_bytes, or does not fit in
 // memory makes the settings faulty, and no entry is kept.
 StartupFiles read_startup_files();
+
+// Start-up with pictures handed to the game (see given_pictures): they are
+// the list, in their order, entry 0 current when there is one; no list file
+// is read. The settings come from "Vavedodov.ini" in the current folder as
+// above; when there is none (missing), from the one in the folder of the
+// first picture; when that folder has none either, or no picture was left,
+// the settings are the defaults (nothing read) and no message is called for,
+// as the player gave pictures, not a settings folder. A settings file that
+// is found but faulty calls for its message as ever.
+StartupFiles read_startup_files(std::vector<QString> pictures);
 
 }  // namespace pictures

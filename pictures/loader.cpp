@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "jpeg_scan.h"
 #include "paths.h"
+#include "picture_signatures.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -40,23 +41,10 @@ bool starts_as_jpeg(QIODevice& in) {
     return in.peek(2) == QByteArrayLiteral("\xFF\xD8");
 }
 
-// The format that the first bytes announce, for the common formats; empty
-// for any other. Told this and not to guess, Qt goes straight to the one
-// decoder; guessing, it loads picture plug-ins one by one to ask each in turn
-// (every one it has, for a JPEG), which costs milliseconds and memory.
-QByteArray announced_format(QIODevice& in) {
-    const QByteArray head = in.peek(8);
-    if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
-    if (head.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("png");
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
-    if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
-    return {};
-}
-
 // Decodes from in at size (when valid), orientation applied. The format is
 // told from the content, as Qt does for a file opened by name too.
 std::optional<QImage> decode(QIODevice& in, QSize size) {
-    const QByteArray format = announced_format(in);
+    const QByteArray format = announced_format(in.peek(signature_bytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTime>
 #include <bit>
+#include <new>
 #include <random>
 
 #include "messages.h"
@@ -92,7 +93,8 @@ MainWindow::MainWindow(shell::StartupData startup) : MainWindow(ready(std::move(
 MainWindow::MainWindow(std::future<shell::StartupData> pending)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
-      make_source_(shuffle_source) {
+      make_source_(shuffle_source),
+      drops_([this](std::vector<QString> pictures) { add_pictures(std::move(pictures)); }) {
     setObjectName("mainWindow");
     setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
@@ -119,10 +121,12 @@ MainWindow::MainWindow(std::future<shell::StartupData> pending)
     shell::StartupData startup = pending.get();
     place_builtin_pictures(startup.pictures);
     apply_settings(startup.files);
-    if (startup.files.settings.message == pictures::SettingsMessage::none) {
-        files_.pictures = std::move(startup.files.list);
+    // The list is empty after a failure of the settings, unless pictures
+    // were named on the command line.
+    files_.pictures = std::move(startup.files.list);
+    if (startup.files.settings.message == pictures::SettingsMessage::none || !files_.pictures.empty())
         files_.picture_path = files_.pictures.current_path().value_or(QString());
-    }
+    drops_.watch(this);
     render();
 }
 
@@ -422,7 +426,27 @@ void MainWindow::open_window(QPointer<Window>& window) {
     window->activateWindow();
 }
 
-void MainWindow::open_chooser() { open_window(chooser_); }
+void MainWindow::open_chooser() {
+    open_window(chooser_);
+    drops_.watch(chooser_);
+}
+
+// Dropped pictures join the list after its last entry, and the chooser opens,
+// or steps, onto the first of them, so that "Ok" plays it. Only the list and
+// the chooser change: a game under way goes on as it was.
+void MainWindow::add_pictures(std::vector<QString> pictures) {
+    if (pictures.empty()) return;
+    const auto first = std::ptrdiff_t(files_.pictures.size());
+    try {
+        files_.pictures.append(std::move(pictures));
+    } catch (const std::bad_alloc&) {
+        return;  // a drop too large for memory is no drop
+    }
+    files_.pictures.set_current(first);
+    const bool was_open = chooser_ && !chooser_->isHidden();
+    open_chooser();  // a new chooser opens on the current entry
+    if (was_open) chooser_->show_current();
+}
 
 void MainWindow::open_about_box() { open_window(about_); }
 

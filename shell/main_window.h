@@ -17,6 +17,7 @@
 #include "board.h"
 #include "game_host.h"
 #include "picture_chooser.h"
+#include "picture_drops.h"
 #include "picture_list.h"
 #include "shuffle_runner.h"
 #include "startup_data.h"
@@ -64,6 +65,8 @@ public:
     void open_about_box();    // "O programu"
     void quit();              // "Konec"
     void open_web_link();
+    // Pictures dropped on a window (see PictureDrops).
+    void add_pictures(std::vector<QString> pictures);
 
     // The timers' handlers.
     void check_completion();  // every 500 ms while playing
@@ -81,6 +84,7 @@ public:
     const board::Board& game() const { return board_; }
     const GameFiles& files() const { return files_; }
     PictureChooser* chooser() const { return chooser_; }
+    const PictureDrops& drops() const { return drops_; }
     AboutBox* about() const { return about_; }
     bool completion_check_running() const { return completionCheck.isActive(); }
     bool startup_timer_running() const { return startupTimer.isActive(); }
@@ -116,6 +120,7 @@ private:
     UrlOpener open_url_;
     std::function<std::function<double()>()> make_source_;
     ShuffleRunner shuffler_;  // a long shuffle runs between events
+    PictureDrops drops_;      // on this window and the chooser
 
     QWidget* client;
     QWidget* introFrame;

@@ -120,6 +120,8 @@ void PictureChooser::next_clicked() {
     previews_->step();
 }
 
+void PictureChooser::show_current() { previews_->step(); }
+
 // Plays the picture of the entry stepped to last, once it is decoded.
 void PictureChooser::ok_clicked() {
     setEnabled(false);  // no step while it waits

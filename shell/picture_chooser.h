@@ -26,6 +26,9 @@ public:
     void previous_clicked();  // "<"
     void next_clicked();  // ">"
     void ok_clicked();  // "Ok"
+    // A step onto the list's current entry, which the main window has set
+    // (to the first of the pictures dropped).
+    void show_current();
 
     const QImage& preview() const { return preview_; }
     const PreviewLoader& previews() const { return *previews_; }

@@ -79,16 +79,6 @@ public:
         return found == begun_.end() ? 0 : found->second;
     }
 
-    // Waits at most budget for entry's outcome, and not at all once nothing
-    // is begun or queued for it.
-    void wait_for(std::size_t entry, std::chrono::milliseconds budget) {
-        std::unique_lock lock(mutex_);
-        finished_.wait_for(lock, budget, [&] {
-            const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.entry == entry; });
-            return done_.count(entry) || (!busy_with(entry) && !queued);
-        });
-    }
-
 private:
     static constexpr std::size_t kDecoders = 2;
     struct Decoder {
@@ -120,7 +110,6 @@ private:
             d.busy.reset();
             const bool stopped = d.stop;  // a stopped decode failed for no fault of the file
             if (!stopped) done_[job.entry] = std::move(load);
-            finished_.notify_all();
             if (stopped) continue;
             lock.unlock();
             on_done_();
@@ -141,8 +130,7 @@ private:
     const std::function<void()> on_done_;  // called on a decoder's thread after each outcome
 
     std::mutex mutex_;
-    std::condition_variable wake_;      // a job or the end
-    std::condition_variable finished_;  // a decode ended
+    std::condition_variable wake_;  // a job or the end
     std::deque<Job> queue_;
     std::map<std::size_t, PictureLoad> done_;
     std::map<std::size_t, int> begun_;  // decodes begun of each entry
@@ -164,9 +152,6 @@ void PreviewLoader::step() {
     if (entry >= 0 && last_ >= 0 && entry != last_) direction_ = entry > last_ ? 1 : -1;
     last_ = entry;
     steps_.push_back(entry);
-    advance();
-    if (settled()) return;
-    worker_->wait_for(std::size_t(steps_.back()), patience);
     advance();
 }
 

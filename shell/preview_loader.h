@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSize>
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -26,9 +25,6 @@ public:
     // Puts the picture of entry (-1 for no entry) in the preview.
     using Show = std::function<void(const QImage&, std::ptrdiff_t entry)>;
 
-    // How long a step may wait for its picture before it returns and lets
-    // the picture come later: about two frames.
-    static constexpr std::chrono::milliseconds patience{30};
     // Decoded pictures kept at most: the current entry, the one before it
     // and two after it in the direction of the last step.
     static constexpr std::size_t kept = 4;
@@ -40,10 +36,12 @@ public:
     ~PreviewLoader() override;
 
     // A step onto the list's current entry (the chooser's opening, "<" and
-    // ">"). Its picture is shown once decoded, at once if it is at hand or
-    // decodes within `patience`; an entry with no picture shows none. One
-    // that fails leaves the preview as the steps before it left it, as if
-    // every step had been decoded in turn.
+    // ">", a drop). Its picture is shown at once if it is at hand, else as
+    // soon as it is decoded: the step never waits for a decode, which takes
+    // a camera's photo some 70 ms, so the window's thread is free meanwhile.
+    // An entry with no picture shows none. One that fails leaves the preview
+    // as the steps before it left it, as if every step had been decoded in
+    // turn.
     void step();
     // True when every step so far has shown its picture or failed.
     bool settled() const { return steps_.empty(); }

@@ -1,8 +1,11 @@
 #include "startup_data.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "given_pictures.h"
 
 namespace shell {
 
@@ -13,21 +16,28 @@ qreal screen_ratio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+pictures::StartupFiles read_files(const QStringList& paths) {
+    if (paths.isEmpty()) return pictures::read_startup_files();
+    return pictures::read_startup_files(
+        pictures::given_pictures(paths, QDir::currentPath(), pictures::picture_suffixes()));
+}
+
 }  // namespace
 
-StartupData read_startup(qreal dpr) {
+StartupData read_startup(qreal dpr, const QStringList& paths) {
     // The font list first: the window's first measuring of a text waits for it.
     QFontDatabase::families();
     StartupData d;
-    d.files = pictures::read_startup_files();
+    d.files = read_files(paths);
     d.pictures = builtin::read(dpr);
     return d;
 }
 
-StartupData read_startup() { return read_startup(screen_ratio()); }
+StartupData read_startup(const QStringList& paths) { return read_startup(screen_ratio(), paths); }
 
-std::future<StartupData> read_startup_async() {
-    return std::async(std::launch::async, [dpr = screen_ratio()] { return read_startup(dpr); });
+std::future<StartupData> read_startup_async(QStringList paths) {
+    return std::async(std::launch::async,
+                      [dpr = screen_ratio(), paths = std::move(paths)] { return read_startup(dpr, paths); });
 }
 
 }  // namespace shell

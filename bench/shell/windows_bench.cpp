@@ -3,12 +3,18 @@
 // with a 16000 x 16000 PNG, and a shuffle of factor 1e9. A 1 ms timer on the
 // window's thread notes the longest gap between its ticks; a frame is 16 ms.
 //
+// On a list of camera photos (6000 x 4000 JPEGs of about 7.6 MB, made at run
+// time): how soon a key puts a step's picture on screen, on a photo not yet
+// read and on a neighbour read ahead, how soon "Ok" puts the board on screen,
+// and the resident memory over a walk of 1,000 steps.
+//
 // Run in a Release build:  shell_bench   (headless: QT_QPA_PLATFORM=offscreen)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -17,69 +23,221 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "camera_photos.h"
 #include "main_window.h"
 #include "messages.h"
+#include "picture_chooser.h"
 #include "png_bytes.h"
+#include "views.h"
 
 namespace {
 
-// The longest time between two ticks of a 1 ms timer, while it lives.
+using steady = std::chrono::steady_clock;
+
+qint64 now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count(); }
+
+// What this thread has done so far, in ns: the time it ran on a processor,
+// and the time it was runnable but waited for one (on a machine shared with
+// other work a thread can wait its turn). Zeros where the system does not tell.
+struct ThreadTimes {
+    qint64 ran = 0, waited = 0;
+};
+ThreadTimes thread_times() {
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));  // "ran waited slices"
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
+qint64 run_queue_wait_ns() { return thread_times().waited; }
+
+// The time the machine's host has taken the processors away from this
+// (virtual) machine so far, summed over them, in ns; 0 where not told.
+qint64 stolen_ns() {
+    QFile stat(QStringLiteral("/proc/stat"));  // "cpu user nice system idle iowait irq softirq steal ..."
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    return fields.value(8).toLongLong() * 10'000'000;  // in hundredths of a second
+}
+
+// A time span in now_ns().
+struct Span {
+    qint64 from, to;
+    qint64 overlap(const Span& o) const { return std::max<qint64>(0, std::min(to, o.to) - std::max(from, o.from)); }
+};
+
+// A thread that does nothing but sleep a millisecond at a time, and notes
+// when it woke late for no wait of its own for a processor: the moments when
+// the machine held every thread of the process (a virtual machine's host
+// takes its processors away now and then, some 100 ms at a time). Holds of
+// the window's thread in those moments are not the program's.
+class Stalls {
+public:
+    static Stalls& instance() {
+        static Stalls stalls;
+        return stalls;
+    }
+    ~Stalls() {
+        quit_ = true;
+        thread_.join();
+    }
+    std::vector<Span> seen() const {
+        const std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    // The longest stall seen in span.
+    qint64 longest_in(Span span) const {
+        qint64 most = 0;
+        for (const Span& s : seen()) most = std::max(most, s.overlap(span));
+        return most;
+    }
+
+private:
+    Stalls() : thread_([this] { run(); }) {}
+    void run() {
+        qint64 last = now_ns(), waited = run_queue_wait_ns();
+        while (!quit_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 now = now_ns(), w = run_queue_wait_ns();
+            if (now - last - (w - waited) > 5'000'000) {
+                const std::lock_guard lock(mutex_);
+                seen_.push_back({last, now});
+            }
+            last = now;
+            waited = w;
+        }
+    }
+    mutable std::mutex mutex_;
+    std::vector<Span> seen_;
+    std::atomic<bool> quit_ = false;
+    std::thread thread_;
+};
+
+// The longest time between two ticks of a 1 ms timer, while it lives: how
+// long the window's thread was held at one go, all told. Beside it:
+// - the most time the thread ran on a processor between two ticks: its own
+//   work at one go, whatever else the machine runs;
+// - the longest time between two ticks less what the thread waited for a
+//   processor and less the machine's stalls (see Stalls) in it: its work
+//   and its own waits, such as a wait for another thread;
+// - the machine's longest stall meanwhile, and what its host took away.
 class Watchdog {
 public:
-    Watchdog() {
+    Watchdog() : since_(now_ns()), stolen_(stolen_ns()) {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
+            const qint64 now = now_ns();
+            const ThreadTimes t = thread_times();
             longest_ = std::max(longest_, now - last_);
+            most_ran_ = std::max(most_ran_, t.ran - last_times_.ran);
+            if (now - last_ > 2'000'000) gaps_.push_back({{last_, now}, t.waited - last_times_.waited});
             last_ = now;
+            last_times_ = t;
         });
-        clock_.start();
+        last_ = since_;
+        last_times_ = thread_times();
         timer_.start(1);
     }
     double longest_ms() const { return double(longest_) / 1e6; }
+    double most_ran_ms() const { return double(most_ran_) / 1e6; }
+    double longest_less_machine_ms() const {
+        const std::vector<Span> stalls = Stalls::instance().seen();
+        qint64 most = 0;
+        for (const Gap& g : gaps_) {
+            qint64 stalled = 0;
+            for (const Span& s : stalls) stalled += s.overlap(g.span);
+            most = std::max(most, g.span.to - g.span.from - g.run_queue_wait - stalled);
+        }
+        return double(most) / 1e6;
+    }
+    double machine_stall_ms() const { return double(Stalls::instance().longest_in({since_, now_ns()})) / 1e6; }
+    double stolen_ms() const { return double(stolen_ns() - stolen_) / 1e6; }
 
 private:
+    struct Gap {
+        Span span;
+        qint64 run_queue_wait;
+    };
     QTimer timer_;
-    QElapsedTimer clock_;
+    qint64 since_;
+    qint64 stolen_;
     qint64 last_ = 0;
+    ThreadTimes last_times_;
     qint64 longest_ = 0;
+    qint64 most_ran_ = 0;
+    std::vector<Gap> gaps_;  // those over 2 ms
 };
+
+// A watchdog's figures as counters.
+void report(benchmark::State& state, const Watchdog& watchdog) {
+    state.counters["longest_block_ms"] = watchdog.longest_ms();
+    state.counters["longest_block_ran_ms"] = watchdog.most_ran_ms();
+    state.counters["longest_block_less_machine_ms"] = watchdog.longest_less_machine_ms();
+    state.counters["machine_stall_ms"] = watchdog.machine_stall_ms();
+    state.counters["machine_stolen_ms"] = watchdog.stolen_ms();
+}
+
+// Runs the event loop as the program runs it, until condition holds (looked
+// at every millisecond) or cap_ms have passed; closed windows are discarded
+// on the way. True when the condition holds. The toolkit's own waiting
+// sleeps 10 ms at a time between its rounds of events, which a watchdog
+// would take for the window's thread held.
+template <class F>
+bool run_until(F condition, int cap_ms) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition()) loop.quit();
+    });
+    QTimer::singleShot(cap_ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    poll.start(1);
+    if (!condition()) loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return condition();
+}
+
+// ms of the event loop, as the program runs it.
+void run_for(int ms) { run_until([] { return false; }, ms); }
 
 // A click on a chooser button, then dwell_ms of events.
 void press(MainWindow& w, const char* button, int dwell_ms) {
     QTest::mouseClick(w.chooser()->findChild<QPushButton*>(button), Qt::LeftButton);
-    QTest::qWait(dwell_ms);
+    run_for(dwell_ms);
 }
 
 // Opens the chooser in folder, steps to the last entry and back, then plays
-// the first; returns the longest block in ms.
-double walk(const QString& folder, int entries, int dwell_ms) {
+// the first; reports the longest block.
+void walk(benchmark::State& state, const QString& folder, int entries, int dwell_ms) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
     auto w = std::make_unique<MainWindow>(shell::read_startup());
     w->show_centred();
-    QTest::qWait(200);
-    double longest = 0;
+    run_for(200);
     {
         Watchdog watchdog;
         w->open_chooser();
-        QTest::qWait(dwell_ms);
+        run_for(dwell_ms);
         for (int i = 1; i < entries; ++i) press(*w, "nextButton", dwell_ms);
         for (int i = 1; i < entries; ++i) press(*w, "previousButton", dwell_ms);
-        press(*w, "shuffleButton", dwell_ms);
-        longest = watchdog.longest_ms();
+        press(*w, "okButton", dwell_ms);
+        report(state, watchdog);
     }
     w.reset();
     QDir::setCurrent(previous);
-    return longest;
 }
 
 void BM_ChooserWalkDemo(benchmark::State& state) {
-    for (auto _ : state) state.counters["longest_block_ms"] = walk(QStringLiteral(VAVEDODOV_DEMO_DIR), 6, 300);
+    for (auto _ : state) walk(state, QStringLiteral(VAVEDODOV_DEMO_DIR), 6, 300);
 }
 
 // Two small pictures around a 16000 x 16000 PNG, which takes seconds to decode.
@@ -97,7 +255,7 @@ void BM_ChooserWalkHugePng(benchmark::State& state) {
     write("huge.png", QByteArray::fromStdString(png_bytes::black_png(16000)));
     write("list.txt", "a.png\r\nhuge.png\r\nc.png\r\n");
     write("Vavedodov.ini", "list.txt\r\n12632256,0,0,1,1\r\n");
-    for (auto _ : state) state.counters["longest_block_ms"] = walk(dir.path(), 3, 4000);
+    for (auto _ : state) walk(state, dir.path(), 3, 4000);
 }
 
 // A shuffle of factor 1e9 (200,000,000,000 draws) for two seconds, then a new game.
@@ -118,17 +276,199 @@ void BM_HugeShuffle(benchmark::State& state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
         w.open_chooser();
-        QTest::qWait(200);
+        run_for(200);
         QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-        QTest::qWait(200);
+        run_for(200);
         Watchdog watchdog;
         w.shuffle_clicked();
-        QTest::qWait(2000);
+        run_for(2000);
         w.open_chooser();
-        QTest::qWait(200);
+        run_for(200);
         QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-        QTest::qWait(100);
-        state.counters["longest_block_ms"] = watchdog.longest_ms();
+        run_for(100);
+        report(state, watchdog);
+    }
+    QDir::setCurrent(previous);
+}
+
+// ------------------------------------------------------------ camera photos
+
+// The resident memory of this process in KiB; 0 where the system does not tell.
+double resident_kib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// A game folder of camera photos: the demo's settings, naming a list of them.
+class CameraFolder {
+public:
+    explicit CameraFolder(int count) {
+        const QStringList names = camera_photos::write_photos(dir_.path(), count);
+        QFile list(dir_.filePath(QStringLiteral("seznam.txt")));
+        ok_ = names.size() == count && list.open(QIODevice::WriteOnly) &&
+              list.write(names.join(QStringLiteral("\r\n")).toUtf8()) > 0 &&
+              QFile::copy(QStringLiteral(VAVEDODOV_DEMO_DIR "/Vavedodov.ini"), dir_.filePath("Vavedodov.ini"));
+    }
+    bool ok() const { return ok_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+// A key as the player presses it: to whatever has the focus.
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (QWidget* target = QApplication::focusWidget()) QTest::keyClick(target, Qt::Key(key), mods);
+}
+
+// Times from a moment to the first paint of a view that shows another
+// picture than it did then, with the event loop running as the program's
+// does: it wakes for the paint, not on a poll.
+class PaintClock : public QObject {
+public:
+    // Milliseconds from just before act() to that paint; -1 after timeout_ms.
+    double time(std::function<ui::ImageView*()> view, const std::function<void()>& act, int timeout_ms = 10000) {
+        view_ = std::move(view);
+        ui::ImageView* before = view_();
+        old_key_ = before ? before->picture().cacheKey() : -1;
+        painted_ = -1;
+        qApp->installEventFilter(this);
+        clock_.start();
+        act();
+        QEventLoop loop;
+        loop_ = &loop;
+        QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+        if (painted_ < 0) loop.exec();
+        loop_ = nullptr;
+        qApp->removeEventFilter(this);
+        return painted_ < 0 ? -1 : double(painted_) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint || painted_ >= 0) return false;
+        ui::ImageView* view = view_();
+        if (watched != view || view->picture().isNull() || view->picture().cacheKey() == old_key_) return false;
+        painted_ = clock_.nsecsElapsed();
+        if (loop_) loop_->quit();
+        return false;
+    }
+
+private:
+    std::function<ui::ImageView*()> view_;
+    qint64 old_key_ = -1;
+    qint64 painted_ = -1;
+    QElapsedTimer clock_;
+    QEventLoop* loop_ = nullptr;
+};
+
+ui::ImageView* chooser_view(const MainWindow& w) {
+    return w.chooser() ? w.chooser()->findChild<ui::ImageView*>(QStringLiteral("preview")) : nullptr;
+}
+
+// True once the chooser has shown its step and read its neighbours ahead.
+bool chooser_at_rest(const MainWindow& w) {
+    if (!w.chooser() || !w.chooser()->previews().settled()) return false;
+    const std::ptrdiff_t at = w.files().pictures.current(), size = std::ptrdiff_t(w.files().pictures.size());
+    const std::vector<std::size_t> kept = w.chooser()->previews().kept_entries();
+    const auto is_kept = [&](std::ptrdiff_t e) {
+        return e < 0 || e >= size || std::find(kept.begin(), kept.end(), std::size_t(e)) != kept.end();
+    };
+    return is_kept(at) && is_kept(at - 1) && is_kept(at + 1);
+}
+
+// Waits for a condition with a generous cap; a benchmark that cannot go on
+// says so rather than report figures of something else.
+template <class F>
+void await(benchmark::State& state, F condition, const char* what) {
+    if (!run_until(condition, 20000)) state.SkipWithError(what);
+}
+
+struct Latencies {
+    std::vector<double> ms;
+    void add(double m) { ms.push_back(m < 0 ? 1e9 : m); }
+    double most() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+};
+
+// On a list of 12 camera photos: Ctrl+N onto a photo not yet read (the
+// chooser opens on it), ">" onto a neighbour read ahead, Enter ("Ok") onto
+// the board; the longest hold of the window's thread throughout.
+void BM_ChooserCameraPhotos(benchmark::State& state) {
+    const CameraFolder folder(12);
+    if (!folder.ok()) state.SkipWithError("cannot write the photos");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    for (auto _ : state) {
+        MainWindow w(shell::read_startup());
+        w.show_centred();
+        await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
+        Latencies unread, ahead, ok;
+        PaintClock clock;
+        Watchdog watchdog;
+        for (std::ptrdiff_t entry : {0, 3, 6, 9}) {
+            w.picture_list().set_current(entry);  // a photo no chooser has read
+            unread.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_N, Qt::ControlModifier); }));
+            for (int step = 0; step < 2; ++step) {
+                await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+                ahead.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_Right); }));
+            }
+            await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+            ok.add(clock.time([&] { return w.findChild<ui::ImageView*>(QStringLiteral("tileImage1")); },
+                              [] { press(Qt::Key_Return); }));
+            await(state, [&] { return !w.chooser() && QApplication::activeWindow() == &w; }, "the chooser does not close");
+        }
+        state.counters["unread_step_ms_max"] = unread.most();
+        state.counters["unread_step_ms_median"] = unread.median();
+        state.counters["read_ahead_step_ms_max"] = ahead.most();
+        state.counters["ok_to_board_ms_max"] = ok.most();
+        report(state, watchdog);
+    }
+    QDir::setCurrent(previous);
+}
+
+// 1,000 steps through a list of 12 camera photos, to its end and back again,
+// each as soon as the step before it is on screen. Resident memory after the
+// first step (its neighbours read ahead) and after the last.
+void BM_CameraWalkMemory(benchmark::State& state) {
+    const CameraFolder folder(12);
+    if (!folder.ok()) state.SkipWithError("cannot write the photos");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    for (auto _ : state) {
+        MainWindow w(shell::read_startup());
+        w.show_centred();
+        await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
+        Watchdog watchdog;
+        w.open_chooser();
+        await(state, [&] { return QApplication::activeWindow() == w.chooser(); }, "the chooser is never active");
+        await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+        double first = 0;
+        int direction = 1;
+        for (int step = 1; step <= 1000; ++step) {
+            const std::ptrdiff_t at = w.files().pictures.current();
+            if (at + direction < 0 || at + direction >= std::ptrdiff_t(w.files().pictures.size())) direction = -direction;
+            press(direction > 0 ? Qt::Key_Right : Qt::Key_Left);
+            await(state, [&] { return w.chooser()->previews().settled(); }, "a step never shows");
+            if (step == 1) {
+                await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+                first = resident_kib();
+            }
+        }
+        await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+        const double last = resident_kib();
+        state.counters["rss_first_step_MiB"] = first / 1024;
+        state.counters["rss_step_1000_MiB"] = last / 1024;
+        state.counters["rss_ratio"] = first > 0 ? last / first : 0;
+        report(state, watchdog);
     }
     QDir::setCurrent(previous);
 }
@@ -136,6 +476,8 @@ void BM_HugeShuffle(benchmark::State& state) {
 BENCHMARK(BM_ChooserWalkDemo)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChooserWalkHugePng)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_HugeShuffle)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChooserCameraPhotos)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CameraWalkMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -143,6 +485,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     messages::set_sink([](const QString&) {});  // no modal box in a benchmark
+    Stalls::instance();  // watching from the start
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -130,5 +130,32 @@ TEST(PictureListCurrent, EmptyListHasNoCurrentEntry) {
     EXPECT_TRUE(list.current_text().isEmpty());
 }
 
+// Paths handed to the game follow the file's lines, each whole and as given:
+// a line end or a backslash in a file name splits or changes nothing. The
+// indexes and the current entry stay as they were.
+TEST(PictureListAppend, PathsFollowTheLinesExactly) {
+    PictureList list = PictureList::from_bytes("a.jpg\r\nb.jpg\r\n");
+    ASSERT_TRUE(list.set_current(1));
+    const QString odd = QStringLiteral("/fotky/řádek\nzlom\r.jpg");
+    const QString windows_like = QStringLiteral("/fotky/C:\\obr\u00E1zek.jpg");
+    list.append({odd, windows_like});
+    list.append({});
+    list.append({QStringLiteral("/z.jpg")});
+    EXPECT_EQ(entries(list), (std::vector<QString>{"a.jpg", "b.jpg", odd, windows_like, "/z.jpg"}));
+    EXPECT_EQ(list.path(2), odd);
+    EXPECT_EQ(list.current(), 1);
+    EXPECT_TRUE(list.next());
+    EXPECT_EQ(list.current_path(), odd);
+    EXPECT_TRUE(list.entry(5).isEmpty());
+}
+
+TEST(PictureListAppend, FromPathsAlone) {
+    EXPECT_EQ(PictureList::from_paths({}).size(), 0u);
+    PictureList list = PictureList::from_paths({"/a b.jpg", ""});
+    EXPECT_EQ(entries(list), (std::vector<QString>{"/a b.jpg", ""}));
+    EXPECT_EQ(list.current(), -1);
+    EXPECT_EQ(list.path(1), QString());  // an empty entry: no picture, not a failure
+}
+
 }  // namespace
 }  // namespace pictures

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# --version and --help answer without a display and exit 0; other arguments
-# are ignored.
+# --version and --help answer without a display and exit 0, whatever else
+# the command line holds before a "--".
 #
 #   command_line.sh PROGRAM VERSION
 set -uo pipefail
@@ -36,6 +36,7 @@ done <<TABLE
 --version|vavedodov $version
 --help|Použití: vavedodov [--help | --version]
 --help|  --version  vypíše název a verzi a skončí
+--help|         vavedodov [OBRÁZEK | SLOŽKA]...
 -x --version|vavedodov $version
 --version --help|vavedodov $version
 --help --version|Použití: vavedodov [--help | --version]
@@ -43,8 +44,11 @@ TABLE
 
 [ "$(run --version; echo "$out")" == "vavedodov $version" ] || problem "--version prints more than one line: $out"
 
-# Control: without those options the program does need the display it lacks here.
+# Control: without those options the program does need the display it lacks
+# here; after a "--" they are names of files, not options.
 run
 ((rc != 0)) || problem "control: the program ran without a display, so the runs above prove nothing"
+run -- --help
+((rc != 0)) || problem "vavedodov -- --help answered ($out) instead of taking --help for a file name"
 
 finish

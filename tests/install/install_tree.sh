@@ -41,7 +41,11 @@ entry=$usr/share/applications/$ID.desktop
 if [ -f "$entry" ]; then
   desktop-file-validate "$entry" >"$work/dfv" 2>&1 || problem "desktop-file-validate: $(cat "$work/dfv")"
   [ -s "$work/dfv" ] && problem "desktop-file-validate has remarks: $(cat "$work/dfv")"
-  [ "$(entry_key "$entry" Exec)" == /usr/bin/vavedodov ] || problem "Exec is $(entry_key "$entry" Exec)"
+  [ "$(entry_key "$entry" Exec)" == "/usr/bin/vavedodov %F" ] || problem "Exec is $(entry_key "$entry" Exec)"
+  # File managers offer to open pictures with the game.
+  for type in image/jpeg image/png; do
+    [[ ";$(entry_key "$entry" MimeType)" == *";$type;"* ]] || problem "MimeType lacks $type: $(entry_key "$entry" MimeType)"
+  done
   [ "$(entry_key "$entry" Path)" == /usr/share/vavedodov/demo ] || problem "Path is $(entry_key "$entry" Path)"
   [ "$(entry_key "$entry" Icon)" == "$ID" ] || problem "Icon is $(entry_key "$entry" Icon)"
   [ "$(entry_key "$entry" Categories)" == "Game;LogicGame;" ] || problem "Categories is $(entry_key "$entry" Categories)"

@@ -29,7 +29,7 @@ DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2
 entry=$root$prefix/share/applications/$ID.desktop
 exec_line=$(entry_key "$entry" Exec)
 path=$(entry_key "$entry" Path)
-[ "$exec_line" == "$prefix/bin/vavedodov" ] || fail "Exec is \"$exec_line\", expected the installed $prefix/bin/vavedodov"
+[ "$exec_line" == "$prefix/bin/vavedodov %F" ] || fail "Exec is \"$exec_line\", expected the installed $prefix/bin/vavedodov %F"
 [ "$path" == "$prefix/share/vavedodov/demo" ] || fail "Path is \"$path\", expected the installed demo $prefix/share/vavedodov/demo"
 
 start_xvfb
@@ -43,11 +43,12 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
 done
 
-# start FOLDER: the installed program in FOLDER; its pid in game_pid.
+# start FOLDER: the installed program in FOLDER as the menu starts it, with
+# no file for Exec's %F; its pid in game_pid.
 start() {
   rm -f "$work/pid"
   (cd "$1" && exec env -i "${game_env[@]}" dbus-run-session -- \
-    bash -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$root$exec_line") >"$work/game.log" 2>&1 &
+    bash -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$root${exec_line% %F}") >"$work/game.log" 2>&1 &
   local i
   for ((i = 0; i < 50; i++)); do
     [ -s "$work/pid" ] && break

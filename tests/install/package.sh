@@ -37,7 +37,7 @@ $(cat "$work/diff")"
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 entry=$root/usr/share/applications/$ID.desktop
-[ "$(entry_key "$entry" Exec)" == /usr/games/vavedodov ] || problem "Exec is $(entry_key "$entry" Exec)"
+[ "$(entry_key "$entry" Exec)" == "/usr/games/vavedodov %F" ] || problem "Exec is $(entry_key "$entry" Exec)"
 [ "$(entry_key "$entry" Path)" == /usr/share/vavedodov/demo ] || problem "Path is $(entry_key "$entry" Path)"
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/games/vavedodov" --version 2>&1)
 [ "$got" == "vavedodov $version" ] || problem "the unpacked program's --version says \"$got\""

@@ -60,8 +60,11 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
-    QTest::qWait(100);
-    EXPECT_GE(ticks, 5);  // the event loop ran meanwhile
+    // The event loop runs meanwhile: the timer ticks while the decode, of
+    // seconds, is still under way. No bound of time, which a loaded machine
+    // can miss.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 10000));
+    EXPECT_FALSE(settled());
 
     click("nextButton");  // on to green: the huge decode is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));

@@ -1,0 +1,102 @@
+#include "given_pictures.h"
+
+#include "file_io.h"
+#include "natural_order.h"
+#include "paths.h"
+#include "picture_signatures.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace pictures {
+
+namespace {
+
+// A path of this system as text; UTF-8 is the bridge on every system.
+QString to_text(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return QString::fromUtf8(reinterpret_cast<const char*>(s.data()), qsizetype(s.size()));
+}
+
+bool has_picture_suffix(const fs::path& name, const PictureSuffixes& suffixes) {
+    const QString extension = to_text(name.extension());  // ".JPG", or empty
+    return extension.size() > 1 && suffixes.contains(extension.mid(1).toLower());
+}
+
+bool is_hidden(const QString& name) { return name.startsWith(QLatin1Char('.')); }
+
+bool is_folder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// A file that opens for reading and holds a picture by its name or by its
+// first bytes.
+bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes) {
+    QFile file;
+    if (!open_regular(file, p)) return false;
+    return has_picture_suffix(p.filename(), suffixes) || !announced_format(file.peek(signature_bytes)).isEmpty();
+}
+
+}  // namespace
+
+const PictureSuffixes& picture_suffixes() {
+    static const PictureSuffixes suffixes = {
+        // read by the toolkit itself
+        QStringLiteral("bmp"), QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("png"),
+        QStringLiteral("ppm"), QStringLiteral("xbm"), QStringLiteral("xpm"),
+        // its own plug-ins
+        QStringLiteral("cur"), QStringLiteral("gif"), QStringLiteral("ico"), QStringLiteral("jpeg"),
+        QStringLiteral("jpg"),
+        // the plug-in package
+        QStringLiteral("icns"), QStringLiteral("mng"), QStringLiteral("tga"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("wbmp"), QStringLiteral("webp")};
+    return suffixes;
+}
+
+QStringList path_arguments(const QStringList& words) {
+    QStringList paths;
+    bool options_ended = false;
+    for (const QString& word : words) {
+        if (!options_ended && word == QLatin1String("--")) options_ended = true;
+        else if (options_ended || !word.startsWith(QLatin1Char('-'))) paths << word;
+    }
+    return paths;
+}
+
+std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes) {
+    std::vector<QString> names;
+    const fs::path dir = to_path(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path name = it->path().filename();
+        const QString text = to_text(name);
+        std::error_code type_ec;
+        if (is_hidden(text) || !has_picture_suffix(name, suffixes) || !it->is_regular_file(type_ec)) continue;
+        names.push_back(text);
+    }
+    sort_naturally(names);
+    for (QString& name : names) name = to_text(dir / to_path(name));
+    return names;
+}
+
+std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes) {
+    std::vector<QString> out;
+    for (const QString& given : paths) {
+        if (given.isEmpty()) continue;
+        const fs::path written = to_path(given);
+        const fs::path p = written.is_absolute() ? written : to_path(base) / written;
+        if (is_folder(p)) {
+            for (QString& picture : folder_pictures(to_text(p), suffixes)) out.push_back(std::move(picture));
+        } else if (is_readable_picture(p, suffixes)) {
+            out.push_back(to_text(p));
+        }
+    }
+    return out;
+}
+
+}  // namespace pictures

@@ -1,0 +1,46 @@
+// Pictures and folders dropped on the game's windows, as a file manager
+// drops them: the URIs of local files.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMimeData;
+class QWidget;
+
+class PictureDrops : public QObject {
+    Q_OBJECT
+public:
+    // Gets the pictures of one drop, never none, on the window's thread.
+    using Take = std::function<void(std::vector<QString> pictures)>;
+
+    explicit PictureDrops(Take take);
+    // Waits for the drop being looked at, if any; drops not yet taken are
+    // never taken.
+    ~PictureDrops() override;
+
+    // Lets window (a top-level one) take drops, on itself and its children.
+    void watch(QWidget* window);
+
+    // The local paths that a drop carries (file URIs only); none for a drop
+    // of anything else: text, a web address.
+    static QStringList local_paths(const QMimeData& data);
+
+    // True while a drop is being looked at; for the tests.
+    bool busy() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    class Worker;
+    void dropped(QStringList paths);
+
+    Take take_;
+    int pending_ = 0;  // drops handed to the worker and not yet taken
+    std::unique_ptr<Worker> worker_;
+};

@@ -1,0 +1,113 @@
+#include "given_pictures.h"
+
+#include "temp_folder.h"
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pictures {
+namespace {
+
+const PictureSuffixes suffixes = {"jpg", "jpeg", "png", "gif"};
+
+// The first bytes of a JPEG and of a PNG; nothing more is looked at.
+constexpr std::string_view jpeg_start = "\xFF\xD8\xFF\xE0 rest of a photo";
+constexpr std::string_view png_start = "\x89PNG\r\n\x1A\n rest";
+
+TEST(PathArguments, OptionsAreLeftOutUntilADoubleDash) {
+    struct Case {
+        QStringList words;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"a.jpg", "fotky"}, {"a.jpg", "fotky"}},
+        {{"-x", "a.jpg", "--style=fusion"}, {"a.jpg"}},
+        {{"a.jpg", "--", "-b.jpg", "--", "c.jpg"}, {"a.jpg", "-b.jpg", "--", "c.jpg"}},
+        {{"-"}, {}},
+        {{"", "a b.jpg"}, {"", "a b.jpg"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(path_arguments(c.words), c.paths) << c.words.join(' ').toStdString();
+}
+
+class GivenPictures : public InTempFolder {
+protected:
+    QString here() const { return QDir::currentPath(); }
+    QString at(const QString& relative) const { return here() + QLatin1Char('/') + relative; }
+    std::vector<QString> at(const std::vector<QString>& relative) const {
+        std::vector<QString> out;
+        for (const QString& r : relative) out.push_back(at(r));
+        return out;
+    }
+};
+
+// A folder gives its pictures by suffix, in natural order; not its
+// subfolders, hidden files, other files, or things that are not files.
+TEST_F(GivenPictures, AFolderGivesItsPicturesInNaturalOrder) {
+    for (const char* name : {"fotky/IMG_10.JPG", "fotky/IMG_2.jpg", "fotky/img_3.Png", "fotky/Léto.gif",
+                             "fotky/alba.jpeg", "fotky/poznámky.txt", "fotky/bez_přípony", "fotky/.skrytá.jpg",
+                             "fotky/vnořená/IMG_1.jpg"})
+        write(QString::fromUtf8(name), jpeg_start);
+    ASSERT_EQ(::mkfifo("fotky/roura.jpg", 0600), 0);
+    ASSERT_TRUE(QDir().mkdir("fotky/složka.jpg"));
+    ASSERT_EQ(::symlink("IMG_2.jpg", "fotky/odkaz.jpg"), 0);
+    ASSERT_EQ(::symlink("nikde.jpg", "fotky/mrtvý odkaz.jpg"), 0);
+
+    const std::vector<QString> expected = at({"fotky/alba.jpeg", "fotky/IMG_2.jpg", "fotky/img_3.Png",
+                                              "fotky/IMG_10.JPG", "fotky/Léto.gif", "fotky/odkaz.jpg"});
+    EXPECT_EQ(folder_pictures(at("fotky"), suffixes), expected);
+    EXPECT_EQ(given_pictures({"fotky"}, here(), suffixes), expected);
+    EXPECT_EQ(given_pictures({"fotky/"}, here(), suffixes), expected);
+    EXPECT_TRUE(folder_pictures(at("nikde"), suffixes).empty());
+    EXPECT_TRUE(folder_pictures(at("fotky/IMG_2.jpg"), suffixes).empty());
+}
+
+// Files and folders in the order given; relative paths from the base, not
+// from the current folder; what names nothing readable is left out.
+TEST_F(GivenPictures, FilesAndFoldersInTheOrderGiven) {
+    write("start/a.jpg", jpeg_start);
+    write("start/fotky/2.png", png_start);
+    write("start/fotky/1.png", png_start);
+    write("start/b.jpg", jpeg_start);
+    write("start/photo", jpeg_start);       // a photo without a suffix: its bytes tell
+    write("start/poznámky.txt", "text");     // neither its name nor its bytes
+    write("start/text.jpg", "text");         // its name says picture: the chooser will find out
+    write("start/prázdná.jpg", "");
+    ASSERT_EQ(::mkfifo("start/roura.jpg", 0600), 0);  // refused without waiting for a writer
+    ASSERT_TRUE(QDir().mkdir("start/prázdná složka"));
+    const QString base = at("start");
+
+    struct Case {
+        QStringList given;
+        std::vector<QString> expected;  // relative to the temporary folder
+    };
+    const Case cases[] = {
+        {{"a.jpg"}, {"start/a.jpg"}},
+        {{at("start/b.jpg"), "a.jpg"}, {"start/b.jpg", "start/a.jpg"}},
+        {{"b.jpg", "fotky", "a.jpg"}, {"start/b.jpg", "start/fotky/1.png", "start/fotky/2.png", "start/a.jpg"}},
+        {{"photo", "poznámky.txt", "text.jpg", "prázdná.jpg"}, {"start/photo", "start/text.jpg", "start/prázdná.jpg"}},
+        {{"chybí.jpg", "roura.jpg", "prázdná složka", "/dev/null", ""}, {}},
+        {{"a.jpg", "a.jpg"}, {"start/a.jpg", "start/a.jpg"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<QString> got = given_pictures(c.given, base, suffixes);
+        EXPECT_EQ(got, at(c.expected)) << c.given.join(" | ").toStdString();
+    }
+}
+
+// A path is taken exactly as the system names it: no backslash or letter
+// case is read the way list files are read.
+TEST_F(GivenPictures, PathsAreTakenExactly) {
+    write("Fotky/A.jpg", jpeg_start);
+    write("a\\b.jpg", jpeg_start);
+    const auto got = [&](const char* given) { return given_pictures({QString::fromUtf8(given)}, here(), suffixes); };
+    EXPECT_TRUE(got("fotky/a.jpg").empty());
+    EXPECT_TRUE(got("Fotky\\A.jpg").empty());
+    EXPECT_EQ(got("a\\b.jpg"), std::vector<QString>{at("a\\b.jpg")});
+}
+
+}  // namespace
+}  // namespace pictures

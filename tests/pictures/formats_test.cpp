@@ -1,0 +1,28 @@
+// The game's fixed list of picture formats against what the toolkit reads on
+// the machine the tests run on, which has the toolkit's plug-in package.
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+#include "given_pictures.h"
+#include "temp_folder.h"
+
+namespace pictures {
+namespace {
+
+// Formats of packages that the game does not ask for (the drawing plug-in),
+// which a developer's machine may have.
+const PictureSuffixes other_packages = {"svg", "svgz"};
+
+TEST(PictureSuffixes, AreTheFormatsTheToolkitReads) {
+    PictureSuffixes toolkit;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        toolkit.insert(QString::fromLatin1(format).toLower());
+    for (const QString& suffix : picture_suffixes())
+        EXPECT_TRUE(toolkit.contains(suffix)) << "listed, but the toolkit does not read it: " << suffix.toStdString();
+    for (const QString& format : toolkit)
+        EXPECT_TRUE(picture_suffixes().contains(format) || other_packages.contains(format))
+            << "the toolkit reads it, but it is not listed: " << format.toStdString();
+}
+
+}  // namespace
+}  // namespace pictures
