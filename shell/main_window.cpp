@@ -413,10 +413,11 @@ void MainWindow::render() {
 }
 
 // A window that was closed lives on hidden until the event loop discards it;
-// a new opening before then (Esc, then Ctrl+N at once) makes a new one.
+// a new opening before then (Esc, then Ctrl+N at once) makes a new one, and
+// the closed one goes at once rather than outlive this window unowned.
 template <class Window>
 void MainWindow::open_window(QPointer<Window>& window) {
-    if (window && window->isHidden()) window = nullptr;
+    if (window && window->isHidden()) delete window.data();
     if (!window) {
         window = new Window(*this);
         ::show_centred(window);
