@@ -1,14 +1,16 @@
 #include "startup.h"
 
 #include "test_support.h"
+#include "../sparse_file.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace pictures {
 namespace {
@@ -67,12 +69,15 @@ struct HostileCase {
     bool settings_complete;
 };
 
+#ifdef _WIN32
+// Windows' own devices go by name: see the device rows below.
+void make_fifo(const char*) { GTEST_SKIP() << "Windows has no FIFOs"; }
+void make_link(const char*, const char*) { GTEST_SKIP() << "Windows has no /dev"; }
+#else
 void make_fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
 void make_link(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
-void make_sparse(const char* name, std::uint64_t size) {
-    ASSERT_EQ(::close(::creat(name, 0600)), 0);
-    ASSERT_EQ(::truncate(name, off_t(size)), 0);
-}
+#endif
+void make_sparse(const char* name, std::uint64_t size) { ASSERT_TRUE(make_sparse_file(name, size)); }
 void write_file(const char* name, const std::string& bytes) {
     QFile f(QString::fromUtf8(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -95,12 +100,24 @@ const HostileCase hostile_cases[] = {
     {"list_fifo", [] { good_settings(); make_fifo("seznam.txt"); }, faulty, true},
     {"list_zero_device", [] { good_settings(); make_link("seznam.txt", "/dev/zero"); }, faulty, true},
     {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", max_list_bytes + 1); }, faulty, true},
+#ifdef _WIN32
+    // Names that are devices in every folder on Windows, as the list's path.
+    {"list_null_device", [] { write_file("Vavedodov.ini", "NUL\r\n0,255,0,1,1\r\n"); }, faulty, true},
+    {"list_console", [] { write_file("Vavedodov.ini", "con.txt\r\n0,255,0,1,1\r\n"); }, faulty, true},
+    {"list_serial_port_in_a_folder",
+     [] {
+         ASSERT_TRUE(QDir().mkdir("obrazky"));
+         write_file("Vavedodov.ini", "obrazky\\COM1\r\n0,255,0,1,1\r\n");
+     },
+     faulty, true},
+#endif
 };
 
 class HostileStartupFiles : public InTempFolder, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileStartupFiles, GiveTheOutcomeOfAFileThatCannotBeRead) {
     GetParam().make();
+    if (IsSkipped()) return;
     const StartupFiles got = read_startup_files();
     EXPECT_EQ(got.settings.message, GetParam().message);
     EXPECT_EQ(got.settings.values.factor.has_value(), GetParam().settings_complete);
