@@ -7,7 +7,20 @@
 #include <system_error>
 #include <utility>
 
-#if __has_include(<fcntl.h>) && __has_include(<unistd.h>)
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <cstdint>
+#include <string_view>
+#define PICTURES_WINDOWS_IO 1
+#elif __has_include(<fcntl.h>) && __has_include(<unistd.h>)
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +34,136 @@ namespace {
 
 using Status = FileBytes::Status;
 
-#ifdef PICTURES_POSIX_IO
+#ifdef PICTURES_WINDOWS_IO
+
+// Closes the handle on every way out, an exception from a resize included.
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : handle(h) {}
+    Handle(Handle&& other) noexcept : handle(other.release()) {}
+    Handle& operator=(Handle&&) = delete;
+    ~Handle() { if (valid()) ::CloseHandle(handle); }
+    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
+    HANDLE release() { return std::exchange(handle, INVALID_HANDLE_VALUE); }
+
+    HANDLE handle;
+};
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Compares ignoring the case of ASCII letters, the only letters of device names.
+bool same_ascii(std::wstring_view a, std::wstring_view b) {
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// A name that Windows takes for a device in any folder: CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, COM0 to COM9 and LPT0 to LPT9 (with ¹ ² ³ too), in any
+// letter case, with anything after a '.' or ':' and spaces before it.
+// "nul.jpg" in a list is the null device, not a picture.
+bool is_device_name(std::wstring_view name) {
+    name = name.substr(0, name.find_first_of(L".:"));
+    while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (same_ascii(name, device)) return true;
+    if (name.size() != 4 || !(same_ascii(name.substr(0, 3), L"COM") || same_ascii(name.substr(0, 3), L"LPT")))
+        return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// A path in the device namespace, "\\.\" or "\\?\": a port, a pipe, a
+// volume or a disk ("\\.\COM1", "\\.\pipe\x", "\\?\GLOBALROOT\..."), unless
+// a drive ("\\?\C:\...") or a share ("\\?\UNC\server\share\...") follows,
+// which names a file as the same path without the prefix does.
+bool is_device_path(std::wstring_view path) {
+    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1]) || !is_separator(path[3]) ||
+        (path[2] != L'.' && path[2] != L'?'))
+        return false;
+    const std::wstring_view rest = path.substr(4);
+    const bool drive = rest.size() >= 3 && ((rest[0] >= L'A' && rest[0] <= L'Z') || (rest[0] >= L'a' && rest[0] <= L'z')) &&
+                       rest[1] == L':' && is_separator(rest[2]);
+    const bool share = rest.size() >= 4 && same_ascii(rest.substr(0, 3), L"UNC") && is_separator(rest[3]);
+    return !drive && !share;
+}
+
+// Opens without waiting, and only a file. A device is refused by its name
+// before anything is opened: opening a port or a pipe already does something
+// at the other end. A folder does not open without the flag for folders, and
+// whatever was opened must be a file on a disk that is no folder, so a
+// device reached by a link is closed unread as well. The path goes to the
+// wide-character API as it is: no name passes through the ANSI code page.
+//
+// The file is shared for reading, writing and deleting, so a file that
+// another program has open, even for writing, is read too. Where that
+// program shares less (it opened the file without sharing reads, or locked
+// a range of it), opening or reading fails, and the file is one that cannot
+// be read.
+Handle open_if_regular(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const std::filesystem::path name = path.filename();
+    if (is_device_path(path.native()) || is_device_name(name.native())) return Handle();
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return Handle();
+    if (::GetFileType(file.handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Handle();
+    return file;
+}
+
+// Reads into out until end of file, growing it, and stops once it holds
+// more than max bytes, as the POSIX read does; ReadFile takes at most 1 GiB
+// a call here, which its 32-bit count holds.
+Status read_all(HANDLE file, std::string& out, std::uint64_t guess, std::uint64_t max) {
+    out.resize(std::size_t(std::min(guess, max)) + 1);  // a spare byte shows the end without another call
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == out.size()) {
+            if (filled > max) return Status::too_large;
+            out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(filled) * 2, max + 1)));
+        }
+        const DWORD want = DWORD(std::min<std::size_t>(out.size() - filled, std::size_t(1) << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file, out.data() + filled, want, &got, nullptr)) return Status::unreadable;
+        if (got == 0) break;
+        filled += got;
+    }
+    out.resize(filled);
+    return Status::read;
+}
+
+FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const Handle file = open_if_regular(path, info);
+    if (!file.valid()) return {};
+    const std::uint64_t size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > max_bytes) return {Status::too_large, {}};
+    FileBytes out;
+    out.status = read_all(file.handle, out.bytes, size, max_bytes);
+    if (out.status != Status::read) out.bytes.clear();
+    return out;
+}
+
+// QFile reads a descriptor of the C runtime: one is made for the handle,
+// in binary mode, and owns it from then on.
+bool open_file(QFile& qfile, const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    Handle file = open_if_regular(path, info);
+    if (!file.valid()) return false;
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return false;
+    file.release();
+    if (!qfile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return false;
+    }
+    return true;
+}
+
+#elif defined(PICTURES_POSIX_IO)
 
 // Closes the descriptor on every way out, an exception from a resize included.
 class Descriptor {

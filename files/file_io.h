@@ -21,7 +21,10 @@ struct FileBytes {
 
 // The bytes of the regular file at path, at most max_bytes of them. A FIFO, a
 // device, a socket or a folder is unreadable, and is refused without waiting
-// for a writer or reading a byte. The file is closed before this returns.
+// for a writer or reading a byte; on Windows so are a device name in any
+// folder (NUL, CON, COM1.jpg, ...) and a path in the device namespace
+// ("\\.\pipe\..."), and a file that another program holds open is read
+// where its sharing allows. The file is closed before this returns.
 // Memory: the file's size and one byte, whatever the file claims.
 FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes);
 

@@ -3,6 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#endif
+
 #include "app.h"
 #include "given_pictures.h"
 #include "main_window.h"
@@ -31,17 +43,47 @@ constexpr const char* usage =
     "\n"
     "Podrobnosti: man vavedodov\n";
 
+#ifdef _WIN32
+// A window program on Windows has no console of its own. Its standard output
+// is a file or a pipe when the caller redirected it, and the text goes there
+// as UTF-8, as on Linux; otherwise the text goes to the console of the
+// program that started it, if any, as UTF-16, which shows the Czech letters
+// whatever the console's code page.
+void print(const char* utf8) {
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || ::GetFileType(out) == FILE_TYPE_UNKNOWN) {
+        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        out = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+        if (out == INVALID_HANDLE_VALUE) return;
+    }
+    DWORD mode = 0;
+    const int bytes = int(std::strlen(utf8));
+    DWORD done = 0;
+    if (::GetConsoleMode(out, &mode)) {
+        const int chars = ::MultiByteToWideChar(CP_UTF8, 0, utf8, bytes, nullptr, 0);
+        std::wstring text(std::size_t(chars), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8, bytes, text.data(), chars);
+        ::WriteConsoleW(out, text.data(), DWORD(text.size()), &done, nullptr);
+    } else {
+        ::WriteFile(out, utf8, DWORD(bytes), &done, nullptr);
+    }
+}
+#else
+void print(const char* utf8) { std::fputs(utf8, stdout); }
+#endif
+
 // Answers --help and --version, whichever comes first before a "--", before
 // any window system is touched, so neither needs a display. Returns true when
 // the program is to end here.
 bool answered(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(usage, stdout);
+            print(usage);
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs("vavedodov " VAVEDODOV_VERSION "\n", stdout);
+            print("vavedodov " VAVEDODOV_VERSION "\n");
             return true;
         }
     }
@@ -52,6 +94,16 @@ bool answered(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
+#ifdef _WIN32
+    // Qt matches its regular expressions without PCRE2's JIT here. With it, a
+    // thread that matched one (as the start-up worker does where Qt lists
+    // font files by name patterns) gets a thread_local for a JIT stack,
+    // whose destructor runs as the thread ends; with this compiler's
+    // thread-local storage, that storage can already be gone by then, and
+    // the program crashed at about one start in ten. The few patterns Qt
+    // matches here are short.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
     // The settings, the list or the pictures named, the built-in pictures and

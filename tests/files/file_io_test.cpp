@@ -2,66 +2,37 @@
 // never more than the bytes asked for.
 #include "file_io.h"
 
-#include "special_files.h"
 #include "temp_folder.h"
+#include "../sparse_file.h"
 
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace pictures {
 namespace {
 
 using Status = FileBytes::Status;
-using support::make_fifo;
-using support::make_sparse;
-using support::make_symlink;
 
 // Files of every kind that a settings file, list file or picture might be.
 class FileKinds : public InTempFolder {
 protected:
-    void TearDown() override {
-        if (socket_ >= 0) ::close(socket_);
-        InTempFolder::TearDown();
-    }
-    void unix_socket(const char* name) {
-        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(socket_, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-
-    int socket_ = -1;
-};
-
-// What each kind of file gives, read with a limit of 10 bytes. A FIFO, a
-// device and a socket are refused at once: none of these cases waits.
-TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
     struct Case {
         const char* name;
         std::function<void()> make;
         Status status;
         std::string bytes;
     };
-    const Case cases[] = {
-        {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Status::read, "0123456789"},
-        {"empty", [] { write("empty", ""); }, Status::read, ""},
-        {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Status::too_large, ""},
-        {"sparse_gigabytes", [] { make_sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
-        {"link_to_file", [] { write("target", "abc"); make_symlink("link_to_file", "target"); }, Status::read, "abc"},
-        {"missing", [] {}, Status::unreadable, ""},
-        {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Status::unreadable, ""},
-        {"fifo", [] { make_fifo("fifo"); }, Status::unreadable, ""},
-        {"zero_device", [] { make_symlink("zero_device", "/dev/zero"); }, Status::unreadable, ""},
-        {"random_device", [] { make_symlink("random_device", "/dev/urandom"); }, Status::unreadable, ""},
-        {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
-    };
-    for (const Case& c : cases) {
+
+    // Makes each case's file and reads it with a limit of 10 bytes, whole and
+    // through a QFile.
+    static void check(const Case& c) {
         SCOPED_TRACE(c.name);
         c.make();
         const FileBytes got = read_whole_file(c.name, 10);
@@ -72,6 +43,57 @@ TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
         EXPECT_EQ(open_regular(file, c.name), c.status != Status::unreadable);
         EXPECT_EQ(file.isOpen(), c.status != Status::unreadable);
     }
+    static void sparse(const char* name, std::uint64_t size) { ASSERT_TRUE(make_sparse_file(name, size)); }
+
+#ifndef _WIN32
+    void TearDown() override {
+        if (socket_ >= 0) ::close(socket_);
+        InTempFolder::TearDown();
+    }
+    static void fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
+    static void link_to(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
+    void unix_socket(const char* name) {
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(socket_, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+
+    int socket_ = -1;
+#endif
+};
+
+// What each kind of file gives, read with a limit of 10 bytes.
+TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
+    const Case cases[] = {
+        {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Status::read, "0123456789"},
+        {"empty", [] { write("empty", ""); }, Status::read, ""},
+        {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Status::too_large, ""},
+        {"sparse_gigabytes", [] { sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
+        {"missing", [] {}, Status::unreadable, ""},
+        {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Status::unreadable, ""},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// A link, a FIFO, a device and a socket: the FIFO, the devices and the socket
+// are refused at once, and none of these cases waits. Windows' own devices,
+// which go by name, are tested in tests/windows.
+TEST_F(FileKinds, FollowsLinksAndRefusesFifosDevicesAndSockets) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs, no /dev and no Unix sockets, and links need rights a test lacks";
+#else
+    const Case cases[] = {
+        {"link_to_file", [] { write("target", "abc"); link_to("link_to_file", "target"); }, Status::read, "abc"},
+        {"fifo", [] { fifo("fifo"); }, Status::unreadable, ""},
+        {"zero_device", [] { link_to("zero_device", "/dev/zero"); }, Status::unreadable, ""},
+        {"random_device", [] { link_to("random_device", "/dev/urandom"); }, Status::unreadable, ""},
+        {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
+    };
+    for (const Case& c : cases) check(c);
+#endif
 }
 
 TEST_F(FileKinds, AnOpenedFileReadsWhole) {

@@ -1,11 +1,16 @@
 #include "startup.h"
 
-#include "special_files.h"
 #include "temp_folder.h"
+#include "../sparse_file.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace pictures {
 namespace {
@@ -64,10 +69,15 @@ struct HostileCase {
     bool settings_complete;
 };
 
-using support::make_fifo;
-using support::make_sparse;
-using support::make_symlink;
-
+#ifdef _WIN32
+// Windows' own devices go by name: see the device rows below.
+void make_fifo(const char*) { GTEST_SKIP() << "Windows has no FIFOs"; }
+void make_link(const char*, const char*) { GTEST_SKIP() << "Windows has no /dev"; }
+#else
+void make_fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
+void make_link(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
+#endif
+void make_sparse(const char* name, std::uint64_t size) { ASSERT_TRUE(make_sparse_file(name, size)); }
 void write_file(const char* name, const std::string& bytes) {
     QFile f(QString::fromUtf8(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -82,20 +92,32 @@ std::string padded_ini(std::size_t size) {
 
 const HostileCase hostile_cases[] = {
     {"settings_fifo", [] { make_fifo("Vavedodov.ini"); }, missing, false},
-    {"settings_zero_device", [] { make_symlink("Vavedodov.ini", "/dev/zero"); }, missing, false},
+    {"settings_zero_device", [] { make_link("Vavedodov.ini", "/dev/zero"); }, missing, false},
     {"settings_folder", [] { ASSERT_TRUE(QDir().mkdir("Vavedodov.ini")); }, missing, false},
     {"settings_past_64_KiB", [] { write_file("Vavedodov.ini", padded_ini(64 * 1024 + 1)); }, faulty, false},
     {"settings_of_64_KiB",
      [] { write_file("Vavedodov.ini", padded_ini(64 * 1024)); write_file("seznam.txt", "a.jpg"); }, none, true},
     {"list_fifo", [] { good_settings(); make_fifo("seznam.txt"); }, faulty, true},
-    {"list_zero_device", [] { good_settings(); make_symlink("seznam.txt", "/dev/zero"); }, faulty, true},
+    {"list_zero_device", [] { good_settings(); make_link("seznam.txt", "/dev/zero"); }, faulty, true},
     {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", max_list_bytes + 1); }, faulty, true},
+#ifdef _WIN32
+    // Names that are devices in every folder on Windows, as the list's path.
+    {"list_null_device", [] { write_file("Vavedodov.ini", "NUL\r\n0,255,0,1,1\r\n"); }, faulty, true},
+    {"list_console", [] { write_file("Vavedodov.ini", "con.txt\r\n0,255,0,1,1\r\n"); }, faulty, true},
+    {"list_serial_port_in_a_folder",
+     [] {
+         ASSERT_TRUE(QDir().mkdir("obrazky"));
+         write_file("Vavedodov.ini", "obrazky\\COM1\r\n0,255,0,1,1\r\n");
+     },
+     faulty, true},
+#endif
 };
 
 class HostileStartupFiles : public InTempFolder, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileStartupFiles, GiveTheOutcomeOfAFileThatCannotBeRead) {
     GetParam().make();
+    if (IsSkipped()) return;
     const StartupFiles got = read_startup_files();
     EXPECT_EQ(got.settings.message, GetParam().message);
     EXPECT_EQ(got.settings.values.factor.has_value(), GetParam().settings_complete);

@@ -5,10 +5,14 @@
 #include <QPainter>
 
 #include "png_bytes.h"
-#include "special_files.h"
 #include "temp_folder.h"
 
 #include <atomic>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace pictures {
 namespace {
@@ -185,13 +189,21 @@ TEST_F(LoadPicture, HostileFilesFail) {
 }
 
 // Anything but a regular file fails at once: a FIFO is never opened for a
-// wait on its writer, and a device is never read from.
+// wait on its writer, and a device is never read from. Windows has neither
+// FIFOs nor /dev; its devices go by name, in any folder.
 TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.jpg")));
-    ASSERT_NO_FATAL_FAILURE(support::make_fifo("fifo.png"));
-    ASSERT_NO_FATAL_FAILURE(support::make_symlink("zero.jpg", "/dev/zero"));
-    ASSERT_NO_FATAL_FAILURE(support::make_symlink("random.png", "/dev/urandom"));
-    for (const char* path : {"missing.jpg", "folder.jpg", "fifo.png", "zero.jpg", "random.png"})
+#ifdef _WIN32
+    const char* const special[] = {"NUL", "nul.png", "CON.jpg", "folder.jpg\\COM1.png", "AUX"};
+#else
+    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.jpg"), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", "random.png"), 0);
+    const char* const special[] = {"fifo.png", "zero.jpg", "random.png"};
+#endif
+    for (const char* path : {"missing.jpg", "folder.jpg"})
+        EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
+    for (const char* path : special)
         EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
 }
 

@@ -8,10 +8,13 @@
 
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include "../sparse_file.h"
 #include "main_window.h"
-#include "special_files.h"
 #include "window_helpers.h"
 
 namespace {
@@ -21,12 +24,18 @@ const QString kFaulty = QStringLiteral("Nastala chyba při načítání iniciali
 
 const QString kLongEntry = QString(40000, QLatin1Char('x')) + QStringLiteral(".png");
 
+#ifdef _WIN32
+// Windows' own devices go by name: see the device cases below.
+void fifo(const support::GameFolder&, const QString&) { GTEST_SKIP() << "Windows has no FIFOs"; }
+void link_to(const support::GameFolder&, const QString&, const char*) { GTEST_SKIP() << "Windows has no /dev"; }
+#else
 void fifo(const support::GameFolder& f, const QString& name) {
-    support::make_fifo(f.path(name));
+    ASSERT_EQ(::mkfifo(qPrintable(f.path(name)), 0600), 0);
 }
 void link_to(const support::GameFolder& f, const QString& name, const char* target) {
-    support::make_symlink(f.path(name), target);
+    ASSERT_EQ(::symlink(target, qPrintable(f.path(name))), 0);
 }
+#endif
 void good_settings(const support::GameFolder& f) { f.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n"); }
 
 struct StartCase {
@@ -44,14 +53,19 @@ const StartCase start_cases[] = {
     {"list_past_1_GiB",
      [](auto& f) {
          good_settings(f);
-         f.write("list.txt", "a.png\r\n");
-         ASSERT_EQ(::truncate(qPrintable(f.path("list.txt")), off_t((1 << 30) + 1)), 0);  // sparse: costs nothing
+         ASSERT_TRUE(make_sparse_file(f.path("list.txt").toStdWString(), (1 << 30) + 1));  // costs nothing
      },
      {kFaulty}, 0},
     {"first_picture_fifo", [](auto& f) { good_settings(f); f.list({"fifo.png", "red.png"}); fifo(f, "fifo.png"); }, {}, 2},
     {"first_picture_zero_device",
      [](auto& f) { good_settings(f); f.list({"zero.png", "red.png"}); link_to(f, "zero.png", "/dev/zero"); }, {}, 2},
     {"first_entry_too_long", [](auto& f) { good_settings(f); f.list({kLongEntry, "red.png"}); }, {}, 2},
+#ifdef _WIN32
+    {"list_null_device",
+     [](auto& f) { f.write("Vavedodov.ini", "NUL\r\n12632256\r\n0\r\n0\r\n1\r\n1\r\n"); }, {kFaulty}, 0},
+    {"first_picture_console", [](auto& f) { good_settings(f); f.list({"CON", "red.png"}); }, {}, 2},
+    {"first_picture_serial_port", [](auto& f) { good_settings(f); f.list({"com1.png", "red.png"}); }, {}, 2},
+#endif
 };
 
 class HostileStart : public ::testing::TestWithParam<StartCase> {};
@@ -60,6 +74,7 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     support::GameFolder folder;
     folder.picture("red.png", {0xff0000});
     GetParam().make(folder);
+    if (IsSkipped()) return;
     support::MessageRecorder messages;
     MainWindow w(shell::read_startup());
     w.show_centred();
@@ -78,9 +93,15 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     folder.picture("red.png", {0xff0000});
     folder.picture("green.png", {0x00ff00});
     ASSERT_TRUE(QDir(folder.path(".")).mkdir("folder.png"));
-    fifo(folder, "fifo.png");
-    link_to(folder, "zero.png", "/dev/zero");
-    folder.list({"red.png", "fifo.png", "zero.png", kLongEntry, "folder.png", "green.png"});
+#ifdef _WIN32
+    // Windows has no FIFOs and no /dev: two of its devices by name instead.
+    const QString fifo_entry = QStringLiteral("NUL"), zero_entry = QStringLiteral("COM1.png");
+#else
+    const QString fifo_entry = QStringLiteral("fifo.png"), zero_entry = QStringLiteral("zero.png");
+    fifo(folder, fifo_entry);
+    link_to(folder, zero_entry, "/dev/zero");
+#endif
+    folder.list({"red.png", fifo_entry, zero_entry, kLongEntry, "folder.png", "green.png"});
     good_settings(folder);
     support::MessageRecorder messages;
     MainWindow w(shell::read_startup());

@@ -2,9 +2,12 @@
 # Cross-build a small Qt 6 (qtbase 6.4.2 from Debian's source package) for
 # Windows x86_64 with mingw-w64, for the game's Windows build.
 #
-# Usage: tools/windows/build_qt.sh
+# Usage: tools/windows/build_qt.sh [--cached]
 # The last line printed on stdout is the install prefix of the cross Qt.
 # Safe to run again: once the stamp file is there it only prints the prefix.
+# --cached only tells whether the cache is complete: it prints the prefix
+# and ends with status 0 when it is, ends with status 1 when it is not, and
+# installs and builds nothing.
 #
 # Environment:
 #   VAVEDODOV_WIN_CACHE  cache root (default /var/cache/vavedodov-win)
@@ -24,6 +27,7 @@ if [[ -f $STAMP ]]; then
     echo "$PREFIX"
     exit 0
 fi
+[[ ${1:-} == --cached ]] && exit 1
 
 # --- packages -------------------------------------------------------------
 mapfile -t PKGS < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$HERE/packages.txt" | grep -v '^$')

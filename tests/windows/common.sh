@@ -1,0 +1,248 @@
+# Helpers of the Windows package tests (play_zip.sh, installer.sh); sourced,
+# not run. The caller sets `work` (a scratch folder that it removes on exit)
+# and SOURCE_DIR (the checkout, for the demo folder's files).
+
+problems=()
+xvfb_pid=""
+
+# problem TEXT: a fault that does not stop the run; all are told at its end.
+problem() { problems+=("$*"); }
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# finish: PASS, or every problem and a failure.
+finish() {
+  if ((${#problems[@]})); then
+    printf 'FAIL: %s\n' "${problems[@]}" >&2
+    exit 1
+  fi
+  echo PASS
+}
+
+need() {
+  local t
+  for t in "$@"; do
+    command -v "$t" >/dev/null || fail "$t is not installed (tools/windows/packages.txt)"
+  done
+}
+
+# start_xvfb: a private X server on a display number that it picks itself;
+# exports DISPLAY. The caller kills xvfb_pid at its end.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+}
+
+# new_prefix DIR: a clean wine prefix at DIR, as a fresh Windows is, made in a
+# clean environment; sets wine_env, the environment to run its programs in.
+# No Qt and no compiler DLL is on its PATH. Wine's own copies of the Start
+# menu to the Linux desktop (winemenubuilder) are left out: they would write
+# under HOME, and are wine's, not the installer's.
+new_prefix() {
+  mkdir -p "$work/home"
+  wine_env=(PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" WINEPREFIX="$1"
+    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+  env -i "${wine_env[@]}" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail "$work/wineboot.log")"
+  env -i "${wine_env[@]}" wineserver --wait
+  [ -f "$1/system.reg" ] || fail "no wine prefix was made at $1"
+}
+
+# in_prefix COMMAND...: runs a command in the prefix's environment.
+in_prefix() { env -i "${wine_env[@]}" "$@"; }
+
+# stop_prefix: ends every program of the prefix and its wine server.
+stop_prefix() {
+  [ -n "${wine_env+set}" ] && env -i "${wine_env[@]}" wineserver --kill 2>/dev/null
+  return 0
+}
+
+# expected_files: every file of the game's folder, relative to it, sorted.
+expected_files() {
+  {
+    printf '%s\n' vavedodov.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+      libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+      platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+      imageformats/qjpeg.dll imageformats/qgif.dll imageformats/qico.dll
+    (cd "$SOURCE_DIR/demo" && find . -type f | sed 's|^\./|demo/|')
+  } | LC_ALL=C sort
+}
+
+# files_under DIR: the files under DIR, relative to it, sorted.
+files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort; }
+
+# The DLLs of every Windows 10 and 11 that a program of the folder may load
+# from the system: anything else it needs must be in the folder.
+SYSTEM_DLLS=" advapi32.dll authz.dll comctl32.dll comdlg32.dll d3d9.dll d3d11.dll d3d12.dll dwmapi.dll dwrite.dll "
+SYSTEM_DLLS+="dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll "
+SYSTEM_DLLS+="oleaut32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll user32.dll userenv.dll "
+SYSTEM_DLLS+="uxtheme.dll version.dll winmm.dll ws2_32.dll wtsapi32.dll "
+readonly SYSTEM_DLLS
+
+# check_folder DIR VERSION [EXTRA...]: the game's folder holds what it should
+# (and the EXTRA files) and nothing else; every DLL that a program of it
+# imports is in it or in every Windows; the program is a window program with
+# its icon and version.
+check_folder() {
+  local dir=$1 version=$2 want got f dll
+  shift 2
+  want=$({ expected_files; printf '%s\n' "$@"; } | grep . | LC_ALL=C sort)
+  got=$(files_under "$dir")
+  [ "$got" == "$want" ] || problem "the folder's files differ from the expected ones (< expected, > found):
+$(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
+
+  local own
+  own=" $(cd "$dir" && find . -maxdepth 1 -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]' | tr '\n' ' ') "
+  while IFS= read -r f; do
+    while IFS= read -r dll; do
+      dll=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
+      [[ $dll == api-ms-win-* ]] && continue  # the system's API sets
+      [[ $own == *" $dll "* || $SYSTEM_DLLS == *" $dll "* ]] ||
+        problem "$f imports $dll, which is neither in the folder nor in every Windows"
+    done < <(x86_64-w64-mingw32-objdump -p "$dir/$f" | awk '/DLL Name:/ {print $3}')
+  done < <(cd "$dir" && find . -iname '*.dll' -o -iname '*.exe' | sed 's|^\./||')
+
+  local exe=$dir/vavedodov.exe headers rc
+  headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
+    problem "vavedodov.exe is not a window program: a console window would open with it"
+  rc=$(x86_64-w64-mingw32-windres -i "$exe" -J coff -O rc 2>/dev/null)
+  grep -q 'RT_GROUP_ICON' <<<"$rc" || problem "vavedodov.exe has no icon"
+  grep -qF "VALUE \"ProductVersion\", \"$version\"" <<<"$rc" || problem "vavedodov.exe has no version $version"
+  grep -qF 'VALUE "ProductName", "Vavedodov"' <<<"$rc" || problem "vavedodov.exe does not name the game"
+}
+
+# check_loaded LOG DIR: in a wine log of the loaddll channel, every DLL that
+# was not wine's own came from DIR (a Windows path), none from the PATH.
+check_loaded() {
+  local out
+  out=$(python3 - "$1" "$2" <<'PY'
+import re, sys
+log, folder = sys.argv[1], sys.argv[2]
+# Wine writes a path with '\' doubled and each letter past ASCII as \hhhh.
+def unescape(text):
+    return re.sub(r'\\\\|\\([0-9a-f]{4})', lambda m: '\\' if m.group(1) is None else chr(int(m.group(1), 16)), text)
+native = [unescape(m.group(1)) for m in re.finditer(r'Loaded L"(.*?)" at \S+: native', open(log, encoding='utf-8', errors='replace').read())]
+for path in native:
+    if not path.lower().startswith(folder.lower() + '\\'):
+        print('%s was loaded from outside the game\'s folder %s' % (path, folder))
+if len(native) < 7:
+    print('the log names %d DLLs of the program\'s: not the program and its DLLs' % len(native))
+PY
+)
+  [ -z "$out" ] || problem "$out"
+}
+
+# ---------------------------------------------------------------- on the screen
+# Wine draws no frame round the main window when no window manager runs: its
+# X window is the client area, the menu bar at its top. Dialogs get a frame
+# of wine's own drawing; their client area is found from its known size.
+
+# window_geometry ID: sets wx wy ww wh (screen coordinates).
+window_geometry() {
+  local out
+  out=$(xwininfo -id "$1") || fail "xwininfo failed for window $1"
+  wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$out")
+  wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$out")
+  ww=$(awk '/Width:/ {print $2}' <<<"$out")
+  wh=$(awk '/Height:/ {print $2}' <<<"$out")
+}
+
+# find_window TITLE_REGEX: the id of a visible window, or nothing.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+
+# wait_window TITLE_REGEX WHAT: waits (a minute at most) for a visible window;
+# its id in $win.
+wait_window() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    win=$(find_window "$1")
+    [ -n "$win" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 did not appear (no visible window named /$1/)"
+}
+
+# wait_gone TITLE_REGEX WHAT: waits (a minute at most) until no visible
+# window has the title.
+wait_gone() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -z "$(find_window "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 stayed open"
+}
+
+# click X Y: a real click at a screen point; the pointer comes to rest first,
+# as wine takes a press for where the pointer last moved to.
+click() {
+  xdotool mousemove "$1" "$2" || fail "xdotool mousemove failed"
+  sleep 0.2
+  xdotool click 1 || fail "xdotool click failed"
+}
+
+# main_window: waits for the game's main window; sets mx my (its client
+# area's top left, below the menu bar) and menu_h.
+main_window() {
+  wait_window '^Vavedodov - Raderiz$' 'the main window "Vavedodov - Raderiz"'
+  main_win=$win
+  window_geometry "$win"
+  ((ww == 619)) || fail "the main window is $ww px wide, expected a 619 px client area"
+  menu_h=$((wh - 499))
+  ((menu_h > 10 && menu_h < 60)) || fail "the main window is $wh px high: a menu bar of $menu_h px above 499 px?"
+  mx=$wx
+  my=$((wy + menu_h))
+}
+
+# menu_item N: the menu "Hra" opened by a click on its title, its item
+# chosen by keys: Down N times, then Return (1 Nová hra, 2 O programu, 3 Konec).
+menu_item() {
+  local i before after
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+  click $((mx + 14)) $((my - menu_h / 2))
+  for ((i = 0; i < 100; i++)); do
+    after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+    ((after > before)) && break
+    sleep 0.1
+  done
+  ((after > before)) || fail "the menu \"Hra\" did not open on a click on its title"
+  sleep 0.3
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+}
+
+# chooser: waits for the picture chooser; sets cx cy, its client area's top
+# left (166 x 214 px, inside any frame wine draws).
+chooser() {
+  wait_window '^Zvolení obrázku$' 'the chooser "Zvolení obrázku"'
+  chooser_win=$win
+  window_geometry "$win"
+  local side=$(((ww - 166) / 2))
+  ((side >= 0 && wh - 214 - side >= 0)) || fail "the chooser is ${ww}x$wh, smaller than its 166 x 214 px client area"
+  cx=$((wx + side))
+  cy=$((wy + wh - 214 - side))
+}
+
+# shot NAME: a screenshot of the whole screen, its path in $s.
+shot() { s=$work/shots/$1.png; mkdir -p "$work/shots"; import -window root "$s" || fail "screenshot $1 failed"; }
+
+# spread SHOT X Y W H: how much the pixels of a screen rectangle differ, 0
+# for a plain colour, some hundredths for a photograph.
+spread() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:standard_deviation]' info:; }
+
+# same_pixels SHOT SHOT X Y W H: true when a screen rectangle is the same in both.
+same_pixels() {
+  [ "$(convert "$1" -crop "$5x$6+$3+$4" +repage -depth 8 rgb:- | md5sum)" == \
+    "$(convert "$2" -crop "$5x$6+$3+$4" +repage -depth 8 rgb:- | md5sum)" ]
+}

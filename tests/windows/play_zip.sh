@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# End-to-end test of the portable zip under wine: a whole game played with
+# real input, from a clean Windows.
+#
+#   play_zip.sh ZIP SOURCE_DIR [ARTEFACT_DIR]
+#
+# The zip is unpacked into a folder with a Czech name in a clean wine prefix,
+# its folder checked file by file, and the game started in its demo folder on
+# a private Xvfb, with no Qt and no compiler DLL on wine's PATH. Then, by mouse
+# and keys: Hra -> Nová hra, ">" and "Ok" in the chooser, "Zamíchej políčka",
+# and the moves that bring every tile home, each read back from the screen,
+# until "Obrázek je kompletní!" shows (its text copied from the box with
+# Ctrl+C, which a Windows message box answers); then Hra -> Konec. The game
+# must end with status 0, have loaded every DLL of its own from its folder,
+# and have written no file. The shuffle is seeded (VAVEDODOV_SHUFFLE_SEED),
+# so every run plays the same game. On a failure the screenshots are copied
+# to ARTEFACT_DIR when one is given.
+set -uo pipefail
+zip=$(realpath "${1:?usage: play_zip.sh ZIP SOURCE_DIR [ARTEFACT_DIR]}")
+SOURCE_DIR=$(realpath "${2:?usage: play_zip.sh ZIP SOURCE_DIR [ARTEFACT_DIR]}")
+artefacts=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-zip.XXXXXX")
+source "$here/common.sh"
+game_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  stop_prefix
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A failure keeps the screenshots and the program's output.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/game.log" ] && { echo "the program's output:" >&2; grep -v 'loaddll\|fixme' "$work/game.log" | tail -n 20 >&2; }
+  if [ -n "$artefacts" ] && [ -d "$work/shots" ]; then
+    mkdir -p "$artefacts" && cp "$work"/shots/*.png "$artefacts"/ 2>/dev/null
+    echo "screenshots: $artefacts" >&2
+  fi
+  exit 1
+}
+step() { echo "-- $*"; }
+
+need wine wineboot wineserver Xvfb xdotool xwininfo xclip import convert unzip python3 x86_64-w64-mingw32-objdump
+version=$(basename "$zip" | sed -n 's/^vavedodov-\(.*\)-win64\.zip$/\1/p')
+[ -n "$version" ] || fail "$zip is not named vavedodov-VERSION-win64.zip"
+
+start_xvfb
+step "a clean wine prefix"
+prefix=$work/prefix
+new_prefix "$prefix"
+
+step "unpacking $(basename "$zip")"
+games="$prefix/drive_c/Hrátky"
+mkdir -p "$games"
+unzip -q "$zip" -d "$games" || fail "unzip failed"
+game="$games/vavedodov-$version-win64"
+[ -d "$game" ] || fail "the zip holds no folder vavedodov-$version-win64: $(ls "$games")"
+check_folder "$game" "$version"
+windows_game="C:\\Hrátky\\vavedodov-$version-win64"
+
+# The files of the game's folder and of the Windows user, to see that the
+# game writes none. Wine keeps its own state outside drive_c and in windows\.
+listing() { (cd "$prefix/drive_c" && find "${game#"$prefix/drive_c/"}" users -printf '%p %s %T@\n' | LC_ALL=C sort); }
+before=$(listing)
+
+step "the game in its demo folder"
+(cd "$game/demo" && exec env -i "${wine_env[@]}" WINEDEBUG=-all,+loaddll VAVEDODOV_SHUFFLE_SEED=7 \
+  wine ../vavedodov.exe) >"$work/game.log" 2>&1 &
+game_pid=$!
+main_window
+step "main window at $mx,$my below a menu bar of $menu_h px"
+
+step "Hra -> Nová hra"
+menu_item 1
+chooser
+board_x=$((mx + 7)) board_y=$((my + 7))
+shot 1-chooser
+# The preview (145 px at 8,8) shows the list's first picture.
+first=$s
+awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }' ||
+  fail "the chooser's preview is plain: no picture of the demo's list shows"
+
+step "chooser: > then Ok"
+click $((cx + 32)) $((cy + 200))
+for ((i = 0; i < 100; i++)); do
+  shot 2-next
+  same_pixels "$first" "$s" $((cx + 8)) $((cy + 8)) 145 145 || break
+  sleep 0.1
+done
+same_pixels "$first" "$s" $((cx + 8)) $((cy + 8)) 145 145 && fail "the preview did not change on \">\""
+click $((cx + 128)) $((cy + 200))
+wait_gone '^Zvolení obrázku$' 'the chooser, after "Ok",'
+
+step "the picture laid out, the shuffle button shown"
+# The board settles on the chosen picture, tile k in slot k and the hole in
+# slot 16: its look then is what each tile looks like.
+previous=""
+for ((i = 0; i < 100; i++)); do
+  shot 3-ready
+  convert "$s" -crop "480x480+$board_x+$board_y" +repage -depth 8 "rgb:$work/board.rgb"
+  now=$(md5sum <"$work/board.rgb")
+  [ "$now" == "$previous" ] && break
+  previous=$now
+  sleep 0.2
+done
+python3 "$here/board.py" refs "$work/board.rgb" >"$work/refs.txt" || fail "could not read the board"
+layout=$(python3 "$here/board.py" layout "$work/board.rgb" "$work/refs.txt") ||
+  fail "the laid-out board does not show 16 different tiles"
+[ "$layout" == "$(seq -s ' ' 1 16)" ] || fail "the laid-out board reads as $layout"
+
+# read_board: the tile in each slot now, in $layout; false while the slots
+# do not show every tile once (a move being drawn).
+read_board() {
+  shot board
+  convert "$s" -crop "480x480+$board_x+$board_y" +repage -depth 8 "rgb:$work/board.rgb"
+  layout=$(python3 "$here/board.py" layout "$work/board.rgb" "$work/refs.txt" 2>/dev/null)
+}
+
+step "Zamíchej políčka"
+click $((mx + 556)) $((my + 20))
+# Shuffled once the board reads the same twice in a row, away from home.
+previous=""
+for ((i = 0; i < 300; i++)); do
+  if read_board && [ "$layout" != "$(seq -s ' ' 1 16)" ] && [ "$layout" == "$previous" ]; then break; fi
+  previous=$layout
+  sleep 0.2
+done
+[ -n "$layout" ] && [ "$layout" == "$previous" ] && [ "$layout" != "$(seq -s ' ' 1 16)" ] ||
+  fail "the board did not settle shuffled (last read: ${layout:-unreadable})"
+cp "$s" "$work/shots/4-shuffled.png"
+step "shuffled: $layout"
+
+# shellcheck disable=SC2086  # the layout's 16 numbers as 16 words
+read -ra moves <<<"$(python3 "$here/board.py" solve $layout)"
+((${#moves[@]} > 0)) || fail "no moves found for $layout"
+step "${#moves[@]} moves"
+for slot in "${moves[@]}"; do
+  x=$((board_x + 120 * ((slot - 1) % 4) + 60)) y=$((board_y + 120 * ((slot - 1) / 4) + 60))
+  # A click that went astray is made again: a second click on the slot,
+  # which holds the hole once the tile has moved, does nothing.
+  for ((try = 0; try < 3; try++)); do
+    click "$x" "$y"
+    for ((i = 0; i < 50; i++)); do
+      read_board && [ "$(cut -d' ' -f"$slot" <<<"$layout")" == 16 ] && break 2
+      [ -n "$(find_window '^Vavedodov$')" ] && break 2  # the last move: the box shows over the board
+      sleep 0.1
+    done
+  done
+  ((try < 3)) || fail "the tile in slot $slot did not move on three clicks (board: $layout)"
+done
+
+step "Obrázek je kompletní!"
+wait_window '^Vavedodov$' 'the completion message'
+shot 5-complete
+copied=""
+for ((i = 0; i < 50; i++)); do
+  xdotool key ctrl+c
+  sleep 0.2
+  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  grep -qxF 'Obrázek je kompletní!' <<<"$copied" && break
+done
+grep -qxF 'Obrázek je kompletní!' <<<"$copied" || fail "the message box does not say \"Obrázek je kompletní!\": $copied"
+xdotool key Return
+wait_gone '^Vavedodov$' 'the completion message'
+read_board && [ "$layout" == "$(seq -s ' ' 1 16)" ] || fail "after the message the board reads ${layout:-unreadable}, not home"
+
+step "Hra -> Konec"
+menu_item 3
+status=""
+for ((i = 0; i < 600; i++)); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end within a minute of \"Konec\""
+game_pid=""
+((status == 0)) || fail "the program ended with status $status, expected 0"
+
+step "DLLs from the game's folder; no file written"
+check_loaded "$work/game.log" "$windows_game"
+in_prefix wineserver --wait
+after=$(listing)
+[ "$before" == "$after" ] || problem "files changed in the game's folder or the user's:
+$(diff <(echo "$before") <(echo "$after") | grep '^[<>]')"
+finish

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the game for Windows with its tests and runs them under wine:
+#   - the CTest suite of build-windows (rules, settings, lists, texts, paths,
+#     files, the windows on the offscreen platform, the command line);
+#   - the zip, unpacked into a clean wine prefix and a whole game played in
+#     it with real input (tests/windows/play_zip.sh);
+#   - the installer, silent, its Start-menu entry and its uninstaller, in
+#     another clean prefix (tests/windows/installer.sh).
+# The last line is "windows: N passed, N failed"; tests skipped here (those
+# that only make sense on Linux) are counted on the line before, and each
+# says why in the CTest output. Some 15 minutes on two cores once Qt is built
+# (tools/windows/build.sh builds it the first time, some 40 minutes more).
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(cd "$here/../.." && pwd)
+build=$top/build-windows
+
+passed=0
+failed=0
+skipped=0
+report() {
+  echo "windows: $skipped skipped"
+  echo "windows: $passed passed, $failed failed"
+}
+
+echo "== build"
+if ! bash "$here/build.sh" --tests; then
+  failed=1
+  report
+  exit 1
+fi
+
+echo "== CTest under wine"
+log=$(mktemp)
+(cd "$build" && nice -n 10 ctest --output-on-failure -j2) | tee "$log"
+summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log")
+if [ -n "$summary" ]; then
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+  n=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")
+  s=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+  passed=$((passed + n - f - s))
+  failed=$((failed + f))
+  skipped=$((skipped + s))
+else
+  echo "no test ran in $build" >&2
+  failed=$((failed + 1))
+fi
+rm -f "$log"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+run_e2e() {
+  echo "== $1"
+  shift
+  if nice -n 10 bash "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+run_e2e "the zip, a whole game played" "$top/tests/windows/play_zip.sh" \
+  "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
+run_e2e "the installer and the uninstaller" "$top/tests/windows/installer.sh" \
+  "$build/vavedodov-$version-win64.exe" "$top"
+
+report
+[ "$failed" -eq 0 ]
