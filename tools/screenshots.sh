@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Screenshots of the real program for the README, made anew whenever the
+# look changes:
+#   docs/screenshots/intro.png     the main window as it starts
+#   docs/screenshots/chooser.png   the picture chooser over it
+#   docs/screenshots/game.png      a game under way
+#   docs/screenshots/about.png     the about box over it
+#
+#   tools/screenshots.sh [OUT_DIR]                 the Linux game, built here
+#   tools/screenshots.sh --windows ZIP [OUT_DIR]   the Windows game of a zip,
+#                                                  under wine (to compare)
+#
+# The game runs in a copy of demo/ on a private Xvfb without a window
+# manager, so the windows have no frames; it is driven by its own keys, and
+# each screenshot is taken once the screen has stopped changing. The shuffle
+# is seeded, so the game under way is the same each time. Each picture is the
+# main window's area, its colours reduced to a palette of 256 to keep the
+# files small. OUT_DIR defaults to docs/screenshots, or
+# build-windows/screenshots with --windows. Needs what tools/play.sh and
+# tools/packages-test.txt install (Xvfb, xdotool, x11-utils, ImageMagick), and
+# for --windows what tools/windows/packages.txt installs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+windows=""
+if [ "${1:-}" = "--windows" ]; then
+  windows=$(realpath "${2:?usage: screenshots.sh --windows ZIP [OUT_DIR]}")
+  shift 2
+  out=${1:-$top/build-windows/screenshots}
+else
+  out=${1:-$top/docs/screenshots}
+fi
+mkdir -p "$out"
+out=$(realpath "$out")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-shots.XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  set +e
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$windows" ] && [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "screenshots.sh: $*" >&2
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+if [ -n "$windows" ]; then
+  wine_env=(PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" WINEPREFIX="$work/prefix"
+    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+  env -i "${wine_env[@]}" wineboot --init >/dev/null 2>&1
+  env -i "${wine_env[@]}" wineserver --wait
+  unzip -q "$windows" -d "$work/prefix/drive_c"
+  game=$(dirname "$(find "$work/prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
+  [ -d "$game/demo" ] || fail "no game folder with a demo in $windows"
+  (cd "$game/demo" && exec env -i "${wine_env[@]}" VAVEDODOV_SHUFFLE_SEED=7 wine ../vavedodov.exe) \
+    >"$work/game.log" 2>&1 &
+else
+  BUILD_TYPE=Release bash "$top/tools/build.sh" "$top/build" -DVAVEDODOV_TESTS=OFF >/dev/null
+  cp -r "$top/demo" "$work/demo"
+  (cd "$work/demo" && exec env -i PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" VAVEDODOV_SHUFFLE_SEED=7 "$top/build/shell/vavedodov") \
+    >"$work/game.log" 2>&1 &
+fi
+game_pid=$!
+
+# wait_window TITLE_REGEX: a visible window's id, waited for a minute at most.
+wait_window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no window /$1/ within a minute: $(tail -n 5 "$work/game.log")"
+}
+
+# settled: waits (half a minute at most) until the screen has not changed
+# for a second.
+settled() {
+  local previous="" now same=0
+  for _ in $(seq 300); do
+    now=$(import -window root -depth 8 rgb:- | md5sum)
+    if [ "$now" == "$previous" ]; then
+      same=$((same + 1))
+      ((same >= 10)) && return
+    else
+      same=0
+    fi
+    previous=$now
+    sleep 0.1
+  done
+  fail "the screen kept changing"
+}
+
+# shoot NAME: the main window's area of the screen, as NAME.png.
+shoot() {
+  settled
+  import -window root -crop "${geometry}" +repage -colors 256 -strip "PNG8:$out/$1.png"
+  echo "$out/$1.png"
+}
+
+main=$(wait_window '^Vavedodov - Raderiz$')
+read -r wx wy < <(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
+read -r ww wh < <(xwininfo -id "$main" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+geometry="${ww}x${wh}+${wx}+${wy}"
+sleep 1.5  # the start-up timer turns the shuffle button white after a second
+shoot intro
+
+# The panel beside the board takes a click without doing anything: the
+# window has the keyboard from then on.
+xdotool mousemove $((wx + ww - 40)) $((wy + wh / 2)) click 1
+xdotool key ctrl+n
+wait_window '^Zvolení obrázku$' >/dev/null
+xdotool key Right Right
+shoot chooser
+
+xdotool key Return                 # Ok: the picture is laid out
+sleep 0.5
+xdotool key space                  # Zamíchej políčka, which has the focus
+sleep 1
+settled
+xdotool key Left Up Right Down Left Up
+shoot game
+
+xdotool key alt+h o
+wait_window '^O hře Vavedodov$' >/dev/null
+shoot about
+xdotool key Escape
+sleep 0.5
+xdotool key ctrl+q
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
