@@ -192,6 +192,21 @@ click() {
   xdotool click 1 || fail "xdotool click failed"
 }
 
+# click_until X Y CHECK: clicks until the command CHECK succeeds, which is
+# polled for ten seconds after each click; three clicks at most. False when
+# CHECK never succeeded. For clicks that a second time do no harm.
+click_until() {
+  local try i
+  for ((try = 0; try < 3; try++)); do
+    click "$1" "$2"
+    for ((i = 0; i < 50; i++)); do
+      "$3" && return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
 # main_window: waits for the game's main window; sets mx my (its client
 # area's top left, below the menu bar) and menu_h.
 main_window() {

@@ -85,9 +85,15 @@ in_prefix wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vaved
 main_window
 menu_item 1
 chooser
-shot chooser
-awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }' ||
-  problem "the chooser's preview is plain: the game did not find the demo's pictures"
+preview_shown() {
+  shot chooser
+  awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }'
+}
+for ((i = 0; i < 300; i++)); do
+  preview_shown && break
+  sleep 0.2
+done
+preview_shown || problem "the chooser's preview stayed plain: the game did not find the demo's pictures"
 [ -z "$(find_window '^Vavedodov$')" ] || problem "a message came: the game did not find its settings in the demo folder"
 xdotool key Escape
 wait_gone '^Zvolení obrázku$' 'the chooser, after Esc,'

@@ -79,26 +79,46 @@ step "Hra -> Nová hra"
 menu_item 1
 chooser
 board_x=$((mx + 7)) board_y=$((my + 7))
-shot 1-chooser
-# The preview (145 px at 8,8) shows the list's first picture.
-first=$s
-awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }' ||
-  fail "the chooser's preview is plain: no picture of the demo's list shows"
+# The preview (145 px at 8,8) comes to show the list's first picture.
+preview_shown() {
+  shot 1-chooser
+  awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }'
+}
+for ((i = 0; i < 300; i++)); do
+  preview_shown && break
+  sleep 0.2
+done
+preview_shown || fail "the chooser's preview stayed plain: no picture of the demo's list shows"
+first=$work/first.png
+cp "$s" "$first"
 
 step "chooser: > then Ok"
-click $((cx + 32)) $((cy + 200))
-for ((i = 0; i < 100; i++)); do
-  shot 2-next
-  same_pixels "$first" "$s" $((cx + 8)) $((cy + 8)) 145 145 || break
-  sleep 0.1
-done
-same_pixels "$first" "$s" $((cx + 8)) $((cy + 8)) 145 145 && fail "the preview did not change on \">\""
-click $((cx + 128)) $((cy + 200))
-wait_gone '^Zvolení obrázku$' 'the chooser, after "Ok",'
+# A click that went astray is made again (three times at most), as wine may
+# take the first click in a new window for its activation. One more ">"
+# only steps further; one more "Ok" lands on a board that waits for the
+# shuffle, which ignores it.
+preview_changed() { shot 2-next; ! same_pixels "$first" "$s" $((cx + 8)) $((cy + 8)) 145 145; }
+click_until $((cx + 32)) $((cy + 200)) preview_changed || fail "the preview did not change on \">\""
+chooser_gone() { [ -z "$(find_window '^Zvolení obrázku$')" ]; }
+click_until $((cx + 128)) $((cy + 200)) chooser_gone || fail "the chooser stayed open after \"Ok\""
 
 step "the picture laid out, the shuffle button shown"
-# The board settles on the chosen picture, tile k in slot k and the hole in
-# slot 16: its look then is what each tile looks like.
+# button_shown: the shuffle button (504,8 105 x 25) stands white over the
+# counter: more than half of its face is white.
+button_shown() {
+  shot button
+  local white
+  white=$(convert "$s" -crop "101x21+$((mx + 506))+$((my + 10))" +repage -depth 8 txt:- |
+    awk -F'[(),]+' 'NR > 1 && $3 >= 250 && $4 >= 250 && $5 >= 250 { n++ } END { print n + 0 }')
+  ((white > 101 * 21 / 2))
+}
+# The board then settles on the chosen picture, tile k in slot k and the
+# hole in slot 16: its look then is what each tile looks like.
+for ((i = 0; i < 300; i++)); do
+  button_shown && break
+  sleep 0.2
+done
+button_shown || fail "no shuffle button after \"Ok\""
 previous=""
 for ((i = 0; i < 100; i++)); do
   shot 3-ready
@@ -122,7 +142,8 @@ read_board() {
 }
 
 step "Zamíchej políčka"
-click $((mx + 556)) $((my + 20))
+button_gone() { ! button_shown; }
+click_until $((mx + 556)) $((my + 20)) button_gone || fail "the shuffle button stayed after three clicks"
 # Shuffled once the board reads the same twice in a row, away from home.
 previous=""
 for ((i = 0; i < 300; i++)); do
@@ -141,17 +162,10 @@ read -ra moves <<<"$(python3 "$here/board.py" solve $layout)"
 step "${#moves[@]} moves"
 for slot in "${moves[@]}"; do
   x=$((board_x + 120 * ((slot - 1) % 4) + 60)) y=$((board_y + 120 * ((slot - 1) / 4) + 60))
-  # A click that went astray is made again: a second click on the slot,
-  # which holds the hole once the tile has moved, does nothing.
-  for ((try = 0; try < 3; try++)); do
-    click "$x" "$y"
-    for ((i = 0; i < 50; i++)); do
-      read_board && [ "$(cut -d' ' -f"$slot" <<<"$layout")" == 16 ] && break 2
-      [ -n "$(find_window '^Vavedodov$')" ] && break 2  # the last move: the box shows over the board
-      sleep 0.1
-    done
-  done
-  ((try < 3)) || fail "the tile in slot $slot did not move on three clicks (board: $layout)"
+  # A second click on the slot, which holds the hole once the tile has
+  # moved, does nothing. After the last move the box shows over the board.
+  moved() { { read_board && [ "$(cut -d' ' -f"$slot" <<<"$layout")" == 16 ]; } || [ -n "$(find_window '^Vavedodov$')" ]; }
+  click_until "$x" "$y" moved || fail "the tile in slot $slot did not move on three clicks (board: $layout)"
 done
 
 step "Obrázek je kompletní!"

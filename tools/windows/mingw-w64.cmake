@@ -23,10 +23,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs (CTest, gtest_discover_tests) are run through wine.
-# Wine does not hand QT_* variables to Windows programs; give them as
-# WINEQT_* instead (WINEQT_QPA_PLATFORM=offscreen, ...).
-# The programs need the mingw runtime DLLs next to them:
+# Test programs (CTest, gtest_discover_tests) are run through wine. The game's
+# project puts a script of its build folder in wine's place, which gives wine
+# its prefix, the Qt and compiler DLLs' folders and the tests' settings
+# (tools/windows/project.cmake, wine_run.sh.in). Wine does not hand QT_*
+# variables to Windows programs; give them as WINEQT_* instead
+# (WINEQT_QPA_PLATFORM=offscreen, ...). The programs need the mingw runtime
+# DLLs beside them or on wine's PATH:
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll, libgcc_s_seh-1.dll
 #   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
 if(EXISTS /usr/bin/wine)
