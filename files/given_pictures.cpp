@@ -17,8 +17,10 @@ namespace pictures {
 namespace {
 
 // A path of this system as text; UTF-8 is the bridge on every system.
+// With '/' between folders on every system, as the rest of the program
+// writes paths; on Linux the generic form is the path as it stands.
 QString to_text(const fs::path& p) {
-    const std::u8string s = p.u8string();
+    const std::u8string s = p.generic_u8string();
     return QString::fromUtf8(reinterpret_cast<const char*>(s.data()), qsizetype(s.size()));
 }
 
@@ -52,9 +54,12 @@ const PictureSuffixes& picture_suffixes() {
         // its own plug-ins
         QStringLiteral("cur"), QStringLiteral("gif"), QStringLiteral("ico"), QStringLiteral("jpeg"),
         QStringLiteral("jpg"),
-        // the plug-in package
+#ifndef _WIN32
+        // the plug-in package, which the Windows build does not ship
         QStringLiteral("icns"), QStringLiteral("mng"), QStringLiteral("tga"), QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("wbmp"), QStringLiteral("webp")};
+        QStringLiteral("tiff"), QStringLiteral("wbmp"), QStringLiteral("webp"),
+#endif
+    };
     return suffixes;
 }
 

@@ -5,8 +5,20 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+// These cases mix in FIFOs and links, which Windows lacks; its own special
+// files are tested in tests/windows.
+#ifdef _WIN32
+#define MAKE_FIFO(path) GTEST_SKIP() << "Windows has no FIFOs"
+#define MAKE_LINK(target, path) GTEST_SKIP() << "links need rights that Windows gives few"
+#else
+#define MAKE_FIFO(path) ASSERT_EQ(::mkfifo(path, 0600), 0)
+#define MAKE_LINK(target, path) ASSERT_EQ(::symlink(target, path), 0)
+#endif
 
 namespace pictures {
 namespace {
@@ -51,10 +63,10 @@ TEST_F(GivenPictures, AFolderGivesItsPicturesInNaturalOrder) {
                              "fotky/alba.jpeg", "fotky/poznámky.txt", "fotky/bez_přípony", "fotky/.skrytá.jpg",
                              "fotky/vnořená/IMG_1.jpg"})
         write(QString::fromUtf8(name), jpeg_start);
-    ASSERT_EQ(::mkfifo("fotky/roura.jpg", 0600), 0);
+    MAKE_FIFO("fotky/roura.jpg");
     ASSERT_TRUE(QDir().mkdir("fotky/složka.jpg"));
-    ASSERT_EQ(::symlink("IMG_2.jpg", "fotky/odkaz.jpg"), 0);
-    ASSERT_EQ(::symlink("nikde.jpg", "fotky/mrtvý odkaz.jpg"), 0);
+    MAKE_LINK("IMG_2.jpg", "fotky/odkaz.jpg");
+    MAKE_LINK("nikde.jpg", "fotky/mrtvý odkaz.jpg");
 
     const std::vector<QString> expected = at({"fotky/alba.jpeg", "fotky/IMG_2.jpg", "fotky/img_3.Png",
                                               "fotky/IMG_10.JPG", "fotky/Léto.gif", "fotky/odkaz.jpg"});
@@ -76,7 +88,7 @@ TEST_F(GivenPictures, FilesAndFoldersInTheOrderGiven) {
     write("start/poznámky.txt", "text");     // neither its name nor its bytes
     write("start/text.jpg", "text");         // its name says picture: the chooser will find out
     write("start/prázdná.jpg", "");
-    ASSERT_EQ(::mkfifo("start/roura.jpg", 0600), 0);  // refused without waiting for a writer
+    MAKE_FIFO("start/roura.jpg");  // refused without waiting for a writer
     ASSERT_TRUE(QDir().mkdir("start/prázdná složka"));
     const QString base = at("start");
 
@@ -101,6 +113,9 @@ TEST_F(GivenPictures, FilesAndFoldersInTheOrderGiven) {
 // A path is taken exactly as the system names it: no backslash or letter
 // case is read the way list files are read.
 TEST_F(GivenPictures, PathsAreTakenExactly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows a backslash separates folders and letter case names the same file";
+#endif
     write("Fotky/A.jpg", jpeg_start);
     write("a\\b.jpg", jpeg_start);
     const auto got = [&](const char* given) { return given_pictures({QString::fromUtf8(given)}, here(), suffixes); };
