@@ -396,10 +396,19 @@ awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEG
   printf "\ngame / bare: mapped %.2f (target <= 1.3), painted %.2f (<= 1.2), memory %.2f (<= 1.2)\n",
     gm / bm, gp / bp, gr / br
 }'
+# The camera photos against the game in GAME_DIR: the ratio of the medians,
+# and the median of the ratios round by round. The runs of one round follow
+# one another closely, so the second is less at the mercy of a machine whose
+# load comes and goes.
 for n in photos folder; do
   [ -n "${med[$n]:-}" ] || continue
   read -r cm cp cr <<<"${med[$n]}"
   awk -v n="$n" -v cm="$cm" -v cp="$cp" -v cr="$cr" -v gm="$gm" -v gp="$gp" -v gr="$gr" 'BEGIN {
     printf "%s / game: mapped %.2f, painted %.2f (target <= 1.05), memory %.2f\n", n, cm / gm, cp / gp, cr / gr
   }'
+  # shellcheck disable=SC2086  # one word per run on purpose
+  paste <(printf '%s\n' ${painted[$n]}) <(printf '%s\n' ${painted[game]}) | awk '{print $1 / $2}' | sort -n |
+    awk -v n="$n" '{v[NR] = $1} END {
+      printf "%s / game, round by round: painted %.2f (%.2f-%.2f)\n", n, v[int((NR + 1) / 2)], v[1], v[NR]
+    }'
 done
