@@ -1,4 +1,4 @@
-#include "special_files.h"
+#include "file_makers.h"
 
 #include <QFile>
 
