@@ -2,15 +2,14 @@
 // never more than the bytes asked for.
 #include "file_io.h"
 
+#include "file_makers.h"
 #include "temp_folder.h"
-#include "../sparse_file.h"
 
 #include <functional>
 #include <string>
 
 #ifndef _WIN32
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -43,15 +42,12 @@ protected:
         EXPECT_EQ(open_regular(file, c.name), c.status != Status::unreadable);
         EXPECT_EQ(file.isOpen(), c.status != Status::unreadable);
     }
-    static void sparse(const char* name, std::uint64_t size) { ASSERT_TRUE(make_sparse_file(name, size)); }
 
 #ifndef _WIN32
     void TearDown() override {
         if (socket_ >= 0) ::close(socket_);
         InTempFolder::TearDown();
     }
-    static void fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
-    static void link_to(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
     void unix_socket(const char* name) {
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         ASSERT_GE(socket_, 0);
@@ -71,7 +67,7 @@ TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
         {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Status::read, "0123456789"},
         {"empty", [] { write("empty", ""); }, Status::read, ""},
         {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Status::too_large, ""},
-        {"sparse_gigabytes", [] { sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
+        {"sparse_gigabytes", [] { support::make_sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
         {"missing", [] {}, Status::unreadable, ""},
         {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Status::unreadable, ""},
     };
@@ -86,10 +82,10 @@ TEST_F(FileKinds, FollowsLinksAndRefusesFifosDevicesAndSockets) {
     GTEST_SKIP() << "Windows has no FIFOs, no /dev and no Unix sockets, and links need rights a test lacks";
 #else
     const Case cases[] = {
-        {"link_to_file", [] { write("target", "abc"); link_to("link_to_file", "target"); }, Status::read, "abc"},
-        {"fifo", [] { fifo("fifo"); }, Status::unreadable, ""},
-        {"zero_device", [] { link_to("zero_device", "/dev/zero"); }, Status::unreadable, ""},
-        {"random_device", [] { link_to("random_device", "/dev/urandom"); }, Status::unreadable, ""},
+        {"link_to_file", [] { write("target", "abc"); support::make_symlink("link_to_file", "target"); }, Status::read, "abc"},
+        {"fifo", [] { support::make_fifo("fifo"); }, Status::unreadable, ""},
+        {"zero_device", [] { support::make_symlink("zero_device", "/dev/zero"); }, Status::unreadable, ""},
+        {"random_device", [] { support::make_symlink("random_device", "/dev/urandom"); }, Status::unreadable, ""},
         {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
     };
     for (const Case& c : cases) check(c);

@@ -1,16 +1,11 @@
 #include "startup.h"
 
+#include "file_makers.h"
 #include "temp_folder.h"
-#include "../sparse_file.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace pictures {
 namespace {
@@ -69,15 +64,11 @@ struct HostileCase {
     bool settings_complete;
 };
 
-#ifdef _WIN32
-// Windows' own devices go by name: see the device rows below.
-void make_fifo(const char*) { GTEST_SKIP() << "Windows has no FIFOs"; }
-void make_link(const char*, const char*) { GTEST_SKIP() << "Windows has no /dev"; }
-#else
-void make_fifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }
-void make_link(const char* name, const char* target) { ASSERT_EQ(::symlink(target, name), 0); }
-#endif
-void make_sparse(const char* name, std::uint64_t size) { ASSERT_TRUE(make_sparse_file(name, size)); }
+// Windows has no FIFOs and no /dev, and those rows skip there; its own
+// devices go by name: see the device rows below.
+using support::make_fifo;
+using support::make_sparse;
+const auto make_link = support::make_symlink;
 void write_file(const char* name, const std::string& bytes) {
     QFile f(QString::fromUtf8(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

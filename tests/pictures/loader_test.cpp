@@ -4,15 +4,12 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "file_makers.h"
 #include "png_bytes.h"
 #include "temp_folder.h"
 
 #include <atomic>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace pictures {
 namespace {
@@ -196,9 +193,9 @@ TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
 #ifdef _WIN32
     const char* const special[] = {"NUL", "nul.png", "CON.jpg", "folder.jpg\\COM1.png", "AUX"};
 #else
-    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
-    ASSERT_EQ(::symlink("/dev/zero", "zero.jpg"), 0);
-    ASSERT_EQ(::symlink("/dev/urandom", "random.png"), 0);
+    support::make_fifo("fifo.png");
+    support::make_symlink("zero.jpg", "/dev/zero");
+    support::make_symlink("random.png", "/dev/urandom");
     const char* const special[] = {"fifo.png", "zero.jpg", "random.png"};
 #endif
     for (const char* path : {"missing.jpg", "folder.jpg"})

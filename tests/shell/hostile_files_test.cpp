@@ -8,12 +8,7 @@
 
 #include <functional>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "../sparse_file.h"
+#include "file_makers.h"
 #include "main_window.h"
 #include "window_helpers.h"
 
@@ -24,18 +19,12 @@ const QString kFaulty = QStringLiteral("Nastala chyba při načítání iniciali
 
 const QString kLongEntry = QString(40000, QLatin1Char('x')) + QStringLiteral(".png");
 
-#ifdef _WIN32
-// Windows' own devices go by name: see the device cases below.
-void fifo(const support::GameFolder&, const QString&) { GTEST_SKIP() << "Windows has no FIFOs"; }
-void link_to(const support::GameFolder&, const QString&, const char*) { GTEST_SKIP() << "Windows has no /dev"; }
-#else
-void fifo(const support::GameFolder& f, const QString& name) {
-    ASSERT_EQ(::mkfifo(qPrintable(f.path(name)), 0600), 0);
-}
+// Windows has no FIFOs and no /dev, and those cases skip there; its own
+// devices go by name: see the device cases below.
+void fifo(const support::GameFolder& f, const QString& name) { support::make_fifo(f.path(name)); }
 void link_to(const support::GameFolder& f, const QString& name, const char* target) {
-    ASSERT_EQ(::symlink(target, qPrintable(f.path(name))), 0);
+    support::make_symlink(f.path(name), QString::fromUtf8(target));
 }
-#endif
 void good_settings(const support::GameFolder& f) { f.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n"); }
 
 struct StartCase {
@@ -53,7 +42,7 @@ const StartCase start_cases[] = {
     {"list_past_1_GiB",
      [](auto& f) {
          good_settings(f);
-         ASSERT_TRUE(make_sparse_file(f.path("list.txt").toStdWString(), (1 << 30) + 1));  // costs nothing
+         support::make_sparse(f.path("list.txt"), (1 << 30) + 1);  // costs nothing
      },
      {kFaulty}, 0},
     {"first_picture_fifo", [](auto& f) { good_settings(f); f.list({"fifo.png", "red.png"}); fifo(f, "fifo.png"); }, {}, 2},

@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "../sparse_file.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <winioctl.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +27,19 @@ void make_fifo(const QString&) { GTEST_SKIP() << "Windows has no FIFOs"; }
 
 void make_symlink(const QString&, const QString&) { GTEST_SKIP() << "links to devices are Linux's"; }
 
+// NTFS leaves a file grown by a truncate up sparse only when it is marked
+// sparse first; where it cannot be marked (FAT) the file takes its room.
 void make_sparse(const QString& path, std::uint64_t size) {
-    ASSERT_TRUE(make_sparse_file(path.toStdWString(), size)) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.close();
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                        0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path.toStdString();
+    DWORD unused = 0;
+    ::DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+    ::CloseHandle(handle);
+    ASSERT_TRUE(file.resize(qint64(size))) << path.toStdString();
 }
 #else
 void make_fifo(const QString& path) {
