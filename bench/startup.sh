@@ -296,7 +296,7 @@ int main(int argc, char* argv[]) {
 }
 EOF
   # shellcheck disable=SC2046  # pkg-config prints several words on purpose
-  g++ -std=c++20 -O2 -fPIC -I"$top/bench/photos" "$work/make_photos.cpp" "$top/bench/photos/camera_photos.cpp" \
+  g++ -std=c++20 -O2 -fPIC -I"$top/bench/photos" -I"$top/tests/support" "$work/make_photos.cpp" "$top/bench/photos/camera_photos.cpp" \
     -o "$work/make_photos" $(pkg-config --cflags --libs Qt6Gui)
   mkdir -p "$work/photos" "$work/photo_game"
   echo "making $photos camera photos"

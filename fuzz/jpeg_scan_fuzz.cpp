@@ -1,6 +1,7 @@
 // Any bytes as a JPEG file: our own scan for its end agrees with a plain
 // byte-by-byte reading of the same rules, whatever the size of the chunks it
-// reads in.
+// reads in; and an Exif thumbnail found in it is a JPEG start taken from
+// the file's own bytes, no larger than an APP1 segment can hold.
 #include "jpeg_scan.h"
 
 #include <QBuffer>
@@ -54,5 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer in(&bytes);
     check(in.open(QIODevice::ReadOnly));
     check(pictures::jpeg_complete(in, chunk) == complete_plainly(file));
+    check(in.seek(0));
+    const QByteArray thumbnail = pictures::exif_thumbnail(in);
+    if (!thumbnail.isEmpty()) {
+        check(thumbnail.startsWith("\xFF\xD8"));
+        check(thumbnail.size() <= 65533 - 6 - 8);  // the segment less "Exif\0\0" and the TIFF header
+        check(file.find(std::string_view(thumbnail.constData(), std::size_t(thumbnail.size()))) != std::string_view::npos);
+    }
     return 0;
 }

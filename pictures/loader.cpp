@@ -5,9 +5,12 @@
 #include "paths.h"
 #include "picture_signatures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QTransform>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -41,18 +44,29 @@ bool starts_as_jpeg(QIODevice& in) {
     return in.peek(2) == QByteArrayLiteral("\xFF\xD8");
 }
 
-// Decodes from in at size (when valid), orientation applied. The format is
-// told from the content, as Qt does for a file opened by name too.
-std::optional<QImage> decode(QIODevice& in, QSize size) {
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// What the decoder's header tells before the picture is decoded: its stored
+// size and the camera's orientation.
+using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
+
+// Decodes from in at size (when valid), orientation applied, and tells
+// header first. The format is told from the content, as Qt does for a file
+// opened by name too.
+std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header) {
     const QByteArray format = announced_format(in.peek(signature_bytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
     if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels) return std::nullopt;
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    if (header && !own.isEmpty()) header(own, turn);
     if (size.isValid() && !size.isEmpty()) {
         // The scaled size applies before a quarter turn from the camera.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+        if (turn & QImageIOHandler::TransformationRotate90) size.transpose();
         reader.setScaledSize(size);
     }
     QImage image;
@@ -60,24 +74,91 @@ std::optional<QImage> decode(QIODevice& in, QSize size) {
     return image;
 }
 
-std::optional<QImage> read_picture(const QString& path, QSize size, const std::atomic<bool>* stop) {
+// The centred part of a camera's copy (thumbnail) that has the picture's
+// proportions: cameras fit the copy into a fixed size and fill the rest with
+// black. Rounded down, so that the last row of a band is cut, not kept.
+QRect with_proportions(QSize copy, QSize picture) {
+    const qint64 copy_across = qint64(copy.width()) * picture.height();
+    const qint64 picture_across = qint64(picture.width()) * copy.height();
+    if (copy_across > picture_across) {
+        const int width = std::max(1, int(picture_across / picture.height()));
+        return {(copy.width() - width) / 2, 0, width, copy.height()};
+    }
+    const int height = std::max(1, int(copy_across / picture.width()));
+    return {0, (copy.height() - height) / 2, copy.width(), height};
+}
+
+// The camera's orientation applied as the reader applies it to the picture:
+// the mirrors first, then the quarter turn to the right.
+QImage oriented(const QImage& image, QImageIOHandler::Transformations turn) {
+    QImage out = image.mirrored(turn & QImageIOHandler::TransformationMirror,
+                                turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90) out = out.transformed(QTransform().rotate(90));
+    return out;
+}
+
+// A camera's copy holds a few thousand pixels to a megapixel or two (it
+// must fit in 64 KiB); one that claims more is not decoded.
+constexpr qint64 max_copy_pixels = qint64(2048) * 2048;
+
+// The camera's copy of a picture of own stored size, made ready as the
+// picture will be; null when it is cut short, does not decode, is larger
+// than the picture or claims more than max_copy_pixels.
+QImage camera_copy(const QByteArray& jpeg, QSize own, QImageIOHandler::Transformations turn, QSize size) {
+    QBuffer in;
+    in.setData(jpeg);
+    in.open(QIODevice::ReadOnly);
+    if (!jpeg_complete(in) || !in.seek(0)) return {};  // the decoder would fill it up with grey
+    QImageReader reader(&in, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);  // the picture's orientation is the one that counts
+    const QSize stored = reader.size();
+    if (stored.isEmpty() || stored.width() > own.width() || stored.height() > own.height() ||
+        qint64(stored.width()) * stored.height() > max_copy_pixels)
+        return {};
+    QImage copy;
+    if (!reader.read(&copy) || copy.size() != stored) return {};
+    copy = oriented(copy.copy(with_proportions(stored, own)), turn);
+    if (size.isValid() && !size.isEmpty())
+        copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return copy;
+}
+
+std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                   const Early& early) {
     QFile file;
     if (!open_regular(file, resolve_path(path))) return std::nullopt;
     StoppableReader in(file, stop);
+    QByteArray thumbnail;
     if (starts_as_jpeg(in)) {
         const bool complete = jpeg_complete(in);
         if (!complete || !in.seek(0)) return std::nullopt;
+        if (early && !stopped(stop)) {
+            thumbnail = exif_thumbnail(in);
+            if (!in.seek(0)) return std::nullopt;
+        }
     }
-    return decode(in, size);
+    Header header;
+    if (!thumbnail.isEmpty()) {
+        header = [&](QSize own, QImageIOHandler::Transformations turn) {
+            if (stopped(stop)) return;
+            QImage copy = camera_copy(thumbnail, own, turn, size);
+            if (copy.isNull()) return;
+            copy.setDevicePixelRatio(dpr);
+            early(copy);
+        };
+    }
+    return decode(in, size, header);
 }
 
 }  // namespace
 
-PictureLoad load_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop) {
+PictureLoad load_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                         const Early& early) {
     if (path.isEmpty()) return {Loaded::none, {}};
     std::optional<QImage> image;
     try {
-        image = read_picture(path, size, stop);
+        image = read_picture(path, size, dpr, stop, early);
     } catch (const std::bad_alloc&) {
         image.reset();  // a picture too large for memory is one that cannot be read
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace pictures {
 
@@ -36,7 +37,20 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 //
 // Safe to call on any thread. When stop is given and becomes true, every
 // further read of the file fails, so the call soon returns failed.
+//
+// early, when given, is called at most once, on the calling thread, before
+// the picture itself is decoded, with the small copy of the picture that a
+// camera keeps in a JPEG file's Exif block, made ready as the picture will
+// be: cut to the picture's proportions (cameras pad the copy with black
+// bands), turned by the camera's orientation, stretched to size (at the
+// copy's own size when size is invalid), device pixel ratio dpr. Something
+// to show while the picture is decoded. It is called only for a JPEG file
+// that is whole and whose header claims no more than max_picture_pixels,
+// with a copy that decodes and is no larger than the picture, and not when
+// stop is already true. Finding the copy reads only the file's header
+// segments; the picture that is returned is the same with or without early.
+using Early = std::function<void(const QImage&)>;
 PictureLoad load_picture(const QString& path, QSize size, qreal dpr = 1.0,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* stop = nullptr, const Early& early = {});
 
 }  // namespace pictures

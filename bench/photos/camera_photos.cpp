@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
+
+#include "exif_bytes.h"
 
 #include <algorithm>
 #include <vector>
@@ -70,31 +73,34 @@ QImage scene(std::uint32_t seed, QSize size) {
     return image;
 }
 
-// An Exif block (APP1) with one entry, the orientation: little-endian TIFF
-// header, the first directory at offset 8, one 16-bit value, no next directory.
-QByteArray exif(int orientation) {
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const char entry[] = {1, 0,                                   // one entry
-                          0x12, 0x01, 3, 0, 1, 0, 0, 0,           // 0x0112 orientation, SHORT, count 1
-                          char(orientation), 0, 0, 0,             // its value
-                          0, 0, 0, 0};                            // no next directory
-    tiff.append(entry, sizeof entry);
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(body.size()) + 2;
-    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
+QByteArray jpeg(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// The camera's small copy of the photo: 160 x 120 as DCF has it, the scene
+// scaled down into it with black bands above and below.
+QByteArray thumbnail(const QImage& scene) {
+    QImage copy(160, 120, QImage::Format_RGB32);
+    copy.fill(Qt::black);
+    const QImage small = scene.scaled(copy.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter(&copy).drawImage((copy.width() - small.width()) / 2, (copy.height() - small.height()) / 2, small);
+    return jpeg(copy, 80);
 }
 
 }  // namespace
 
 QByteArray photo(std::uint32_t seed, int orientation, QSize size) {
-    QByteArray jpeg;
-    QBuffer out(&jpeg);
-    out.open(QIODevice::WriteOnly);
-    QImageWriter writer(&out, "jpeg");
-    writer.setQuality(92);
-    if (!writer.write(scene(seed, size))) return {};
+    const QImage picture = scene(seed, size);
+    const QByteArray main = jpeg(picture, 92), copy = thumbnail(picture);
+    if (main.isEmpty() || copy.isEmpty()) return {};
     // A camera's Exif block comes right after the start of image.
-    return jpeg.left(2) + exif(orientation) + jpeg.mid(2);
+    const std::string exif = exif_bytes::app1({orientation, copy.toStdString()});
+    return main.left(2) + QByteArray::fromStdString(exif) + main.mid(2);
 }
 
 QStringList write_photos(const QString& folder, int count, QSize size) {

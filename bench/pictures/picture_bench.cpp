@@ -1,13 +1,16 @@
 // Loading a 6000 x 4000 JPEG for the board (480 x 480 pixels) against a
-// full-size decode of the same file.
+// full-size decode of the same file; and how soon a camera photo's own
+// small copy is there to show, against the photo itself.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <chrono>
 
+#include "camera_photos.h"
 #include "loader.h"
 
 namespace {
@@ -63,5 +66,41 @@ void BM_PictureForBoard(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PictureForBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A camera photo (6000 x 4000, about 7.6 MB, its 160 x 120 copy in the Exif
+// block) loaded at board size, as the chooser does when it is stepped onto:
+// the time from the call to the early copy, and to the photo itself.
+void BM_CameraPhotoEarlyCopy(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IMG_0001.jpg"));
+    const QByteArray bytes = camera_photos::photo(1);
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        state.SkipWithError("could not write the photo");
+        return;
+    }
+    file.close();
+    const QSize board(480, 480);
+    double early = 0, photo = 0;
+    for (auto _ : state) {
+        const auto start = clock_type::now();
+        double early_at = -1;
+        const pictures::PictureLoad r =
+            pictures::load_picture(path, board, 1.0, nullptr, [&](const QImage& copy) {
+                early_at = seconds_since(start);
+                if (copy.size() != board) state.SkipWithError("early copy of the wrong size");
+            });
+        const double took = seconds_since(start);
+        state.SetIterationTime(took);
+        if (early_at < 0 || r.image.size() != board) state.SkipWithError("no early copy, or no photo");
+        early += early_at;
+        photo += took;
+    }
+    const double runs = double(state.iterations());
+    state.counters["early_ms"] = 1000 * early / runs;
+    state.counters["photo_ms"] = 1000 * photo / runs;
+}
+
+BENCHMARK(BM_CameraPhotoEarlyCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
