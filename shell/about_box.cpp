@@ -10,12 +10,8 @@
 #include "views.h"
 
 AboutBox::AboutBox(GameHost& host)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
-    setObjectName("AboutBox");
-    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
-    setWindowTitle(QStringLiteral("O hře Vavedodov"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(ui::px(2700), ui::px(3630));
+    : QWidget(nullptr, ui::tool_window_flags), host_(host) {
+    ui::set_up_tool_window(this, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630);
     ui::set_background(this, ui::colour(0x00C0C0C0));
 
     auto* icon = new QLabel(this);

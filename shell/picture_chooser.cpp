@@ -30,12 +30,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 }  // namespace
 
 PictureChooser::PictureChooser(GameHost& host)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
-    setObjectName("PictureChooser");
-    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
-    setWindowTitle(QStringLiteral("Zvolení obrázku"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(ui::px(2490), ui::px(3210));
+    : QWidget(nullptr, ui::tool_window_flags), host_(host) {
+    ui::set_up_tool_window(this, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210);
 
     previewOutline = new ui::Shape(this);
     previewOutline->setObjectName("previewOutline");
@@ -55,7 +51,11 @@ PictureChooser::PictureChooser(GameHost& host)
     connect(nextButton, &QPushButton::clicked, this, &PictureChooser::next_clicked);
     connect(okButton, &QPushButton::clicked, this, &PictureChooser::ok_clicked);
     const qreal dpr = devicePixelRatioF();
-    const auto show = [this](const QImage& picture, std::ptrdiff_t entry) {
+    const auto show = [this](const QImage& picture, std::ptrdiff_t entry, PreviewLoader::Shown shown) {
+        if (shown == PreviewLoader::Shown::meanwhile) {  // not yet the step's own picture: nothing to tell
+            previewView->setPicture(picture);
+            return;
+        }
         preview_ = picture;  // null for an empty entry
         preview_name_ = preview_.isNull() ? QString() : file_name(host_.picture_list().entry(std::size_t(entry)));
         previewView->setPicture(preview_);

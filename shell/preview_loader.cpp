@@ -33,8 +33,8 @@ struct Job {
 // Everything below the mutex is shared with the window's thread.
 class PreviewLoader::Worker {
 public:
-    Worker(QSize size, qreal dpr, std::function<void()> on_done)
-        : size_(size), dpr_(dpr), on_done_(std::move(on_done)) {
+    Worker(QSize size, qreal dpr, Decode decode, std::function<void()> on_done)
+        : size_(size), dpr_(dpr), decode_(std::move(decode)), on_done_(std::move(on_done)) {
         for (Decoder& d : decoders_) d.thread = std::thread([this, &d] { run(d); });
     }
 
@@ -73,6 +73,12 @@ public:
         return std::exchange(done_, {});
     }
 
+    // The cameras' small copies read since the last call.
+    std::map<std::size_t, QImage> take_early() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(early_, {});
+    }
+
     int begun(std::size_t entry) {
         const std::lock_guard lock(mutex_);
         const auto found = begun_.find(entry);
@@ -105,7 +111,7 @@ private:
             d.stop = false;
             ++begun_[job.entry];
             lock.unlock();
-            PictureLoad load = decode(job.path, d.stop);
+            PictureLoad load = decode(job, d.stop);
             lock.lock();
             d.busy.reset();
             const bool stopped = d.stop;  // a stopped decode failed for no fault of the file
@@ -117,9 +123,17 @@ private:
         }
     }
 
-    PictureLoad decode(const QString& path, const std::atomic<bool>& stop) {
+    PictureLoad decode(const Job& job, const std::atomic<bool>& stop) {
+        const pictures::Early early = [&](const QImage& copy) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (stop) return;
+                early_[job.entry] = copy;
+            }
+            on_done_();
+        };
         try {
-            return pictures::load_picture(path, size_, dpr_, &stop);
+            return decode_(job.path, size_, dpr_, &stop, early);
         } catch (...) {  // nothing may end the program from this thread
             return {Loaded::failed, {}};
         }
@@ -127,20 +141,23 @@ private:
 
     const QSize size_;
     const qreal dpr_;
-    const std::function<void()> on_done_;  // called on a decoder's thread after each outcome
+    const Decode decode_;
+    const std::function<void()> on_done_;  // called on a decoder's thread after each outcome and early copy
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a job or the end
     std::deque<Job> queue_;
     std::map<std::size_t, PictureLoad> done_;
+    std::map<std::size_t, QImage> early_;
     std::map<std::size_t, int> begun_;  // decodes begun of each entry
     bool quit_ = false;
     std::array<Decoder, kDecoders> decoders_;  // last: their threads start once everything above is made
 };
 
-PreviewLoader::PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show)
+PreviewLoader::PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
     : list_(list), show_(std::move(show)) {
-    worker_ = std::make_unique<Worker>(size, dpr, [this] {
+    if (!decode) decode = pictures::load_picture;
+    worker_ = std::make_unique<Worker>(size, dpr, std::move(decode), [this] {
         QMetaObject::invokeMethod(this, [this] { advance(); }, Qt::QueuedConnection);
     });
 }
@@ -175,9 +192,15 @@ std::vector<std::size_t> PreviewLoader::kept_entries() const {
 // after it are known to fail; asks for the decode that it waits on.
 void PreviewLoader::advance() {
     for (auto& [entry, load] : worker_->take()) kept_[entry] = {load.status, std::move(load.image)};
+    for (auto& [entry, copy] : worker_->take_early()) {
+        if (copies_.size() == kept) copies_.pop_front();
+        copies_.emplace_back(entry, std::move(copy));
+    }
+    std::erase_if(copies_, [&](const auto& copy) { return kept_.count(copy.first); });  // the picture is here
     while (!steps_.empty()) {
         const Outcome* outcome = outcome_of(steps_.back());
         if (!outcome) {
+            show_meanwhile();
             want_unsettled();
             return;
         }
@@ -185,16 +208,40 @@ void PreviewLoader::advance() {
             steps_.pop_back();
             continue;
         }
-        show_(outcome->image, steps_.back());  // null for an entry with no picture
+        shown_ = outcome->image;  // null for an entry with no picture
+        shown_entry_ = steps_.back();
+        stand_in_ = -1;
+        show_(shown_, shown_entry_, Shown::picture);
         steps_.clear();
+    }
+    if (stand_in_ >= 0) {  // it stood in for a step that failed
+        stand_in_ = -1;
+        show_(shown_, shown_entry_, Shown::meanwhile);
     }
     settle();
 }
 
-// Decodes the picture of the newest step, and beside it that of the latest
-// earlier step still unknown: that one shows should the newest fail, so a
-// decode of it under way goes on rather than being begun again. Older steps
-// wait; each decoder has at most one of the two.
+// While the newest step's picture decodes, the camera's small copy of it
+// stands in as soon as it is read. A copy that stood in for a step that has
+// failed since gives way to the picture shown last.
+void PreviewLoader::show_meanwhile() {
+    const std::ptrdiff_t newest = steps_.back();
+    const auto copy = std::find_if(copies_.begin(), copies_.end(),
+                                   [&](const auto& c) { return std::ptrdiff_t(c.first) == newest; });
+    if (copy != copies_.end()) {
+        if (stand_in_ == newest) return;  // on screen already
+        stand_in_ = newest;
+        show_(copy->second, newest, Shown::meanwhile);
+    } else if (stand_in_ >= 0 && std::find(steps_.begin(), steps_.end(), stand_in_) == steps_.end()) {
+        stand_in_ = -1;
+        show_(shown_, shown_entry_, Shown::meanwhile);
+    }
+}
+
+// Decodes the picture of the newest step, and beside it that of the latest earlier step still unknown: that one
+// shows should the newest fail, so a decode of it under way goes on rather
+// than being begun again. Older steps wait; each decoder has at most one of
+// the two.
 void PreviewLoader::want_unsettled() {
     std::vector<Job> jobs;
     for (auto step = steps_.rbegin(); step != steps_.rend() && jobs.size() < 2; ++step)

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QSize>
 
+#include <atomic>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,16 +24,26 @@ class PictureList;
 class PreviewLoader : public QObject {
     Q_OBJECT
 public:
+    enum class Shown {
+        picture,   // the picture of a step (null for an entry with no picture)
+        meanwhile, // until a step's picture is decoded: the camera's small copy
+                   // of it, or the picture shown last again
+    };
     // Puts the picture of entry (-1 for no entry) in the preview.
-    using Show = std::function<void(const QImage&, std::ptrdiff_t entry)>;
+    using Show = std::function<void(const QImage&, std::ptrdiff_t entry, Shown)>;
 
     // Decoded pictures kept at most: the current entry, the one before it
     // and two after it in the direction of the last step.
     static constexpr std::size_t kept = 4;
 
+    // Reads a picture as pictures::load_picture does; on the decoders' threads.
+    using Decode = std::function<pictures::PictureLoad(const QString& path, QSize size, qreal dpr,
+                                                       const std::atomic<bool>* stop, const pictures::Early& early)>;
+
     // Pictures of list's entries (list must outlive this) are decoded at
-    // size device pixels with ratio dpr; show puts one in the preview.
-    PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show);
+    // size device pixels with ratio dpr, by decode when given, else by
+    // pictures::load_picture; show puts one in the preview.
+    PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode = {});
     // Stops the decode under way at its next read, and waits for that.
     ~PreviewLoader() override;
 
@@ -39,9 +51,10 @@ public:
     // ">", a drop). Its picture is shown at once if it is at hand, else as
     // soon as it is decoded: the step never waits for a decode, which takes
     // a camera's photo some 70 ms, so the window's thread is free meanwhile.
-    // An entry with no picture shows none. One that fails leaves the preview
-    // as the steps before it left it, as if every step had been decoded in
-    // turn.
+    // Meanwhile the small copy that cameras keep in the file stands in, a
+    // few milliseconds after the step. An entry with no picture shows none.
+    // One that fails leaves the preview as the steps before it left it, as
+    // if every step had been decoded in turn.
     void step();
     // True when every step so far has shown its picture or failed.
     bool settled() const { return steps_.empty(); }
@@ -61,6 +74,7 @@ private:
     };
 
     void advance();
+    void show_meanwhile();
     void want_unsettled();
     const Outcome* outcome_of(std::ptrdiff_t entry);
     void settle();
@@ -70,8 +84,14 @@ private:
     Show show_;
     std::vector<std::ptrdiff_t> steps_;  // unsettled steps, in order; -1 for no entry
     std::map<std::size_t, Outcome> kept_;
+    // The cameras' small copies of pictures still being decoded, the newest
+    // last; at most `kept`.
+    std::deque<std::pair<std::size_t, QImage>> copies_;
     Outcome immediate_{};                // the outcome of an entry that needs no decode
     std::vector<std::function<void()>> waiting_;
+    QImage shown_;                       // the picture shown last
+    std::ptrdiff_t shown_entry_ = -1;    // and its entry
+    std::ptrdiff_t stand_in_ = -1;       // the entry whose small copy is shown, if any
     std::ptrdiff_t last_ = -1;           // the entry of the last step
     int direction_ = 1;                  // of the last step that moved: +1 or -1
     std::unique_ptr<Worker> worker_;

@@ -301,6 +301,14 @@ void Shape::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
+void set_up_tool_window(QWidget* w, const char* name, const QString& title, int width, int height) {
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_KeyboardFocusChange);  // not only after a Tab
+    w->setWindowTitle(title);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setFixedSize(px(width), px(height));
+}
+
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);

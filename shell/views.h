@@ -171,6 +171,12 @@ private:
     QColor border_;
 };
 
+// A small window over the main one, as the chooser and the about box are:
+// no buttons in its title bar but the close button, gone once closed, its
+// size fixed at width x height twips, the keyboard focus always shown.
+inline constexpr Qt::WindowFlags tool_window_flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+void set_up_tool_window(QWidget* w, const char* name, const QString& title, int width, int height);
+
 // A text label as the windows lay them out: text from the top left corner,
 // wrapped at the label's width, in bold when asked.
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false);

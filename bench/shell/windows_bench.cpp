@@ -326,42 +326,61 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 }
 
 // Times from a moment to the first paint of a view that shows another
-// picture than it did then, with the event loop running as the program's
-// does: it wakes for the paint, not on a poll.
+// picture than it did then, and to the first that shows the picture final
+// wants, with the event loop running as the program's does: it wakes for the
+// paint, not on a poll.
 class PaintClock : public QObject {
 public:
-    // Milliseconds from just before act() to that paint; -1 after timeout_ms.
-    double time(std::function<ui::ImageView*()> view, const std::function<void()>& act, int timeout_ms = 10000) {
+    struct Times {
+        double first;  // ms to the first other picture; -1 after the timeout
+        double final;  // ms to the one final accepts
+    };
+    using Final = std::function<bool(const QPixmap&)>;
+
+    // From just before act(); -1 after timeout_ms. Any other picture is final
+    // unless final is given.
+    Times times(std::function<ui::ImageView*()> view, const std::function<void()>& act, Final final = {},
+                int timeout_ms = 10000) {
         view_ = std::move(view);
+        final_ = final ? std::move(final) : [](const QPixmap&) { return true; };
         ui::ImageView* before = view_();
         old_key_ = before ? before->picture().cacheKey() : -1;
-        painted_ = -1;
+        first_ = final_at_ = -1;
         qApp->installEventFilter(this);
         clock_.start();
         act();
         QEventLoop loop;
         loop_ = &loop;
         QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-        if (painted_ < 0) loop.exec();
+        if (final_at_ < 0) loop.exec();
         loop_ = nullptr;
         qApp->removeEventFilter(this);
-        return painted_ < 0 ? -1 : double(painted_) / 1e6;
+        const auto ms = [](qint64 ns) { return ns < 0 ? -1.0 : double(ns) / 1e6; };
+        return {ms(first_), ms(final_at_)};
+    }
+    double time(std::function<ui::ImageView*()> view, const std::function<void()>& act) {
+        return times(std::move(view), act).first;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Paint || painted_ >= 0) return false;
+        if (e->type() != QEvent::Paint || final_at_ >= 0) return false;
         ui::ImageView* view = view_();
         if (watched != view || view->picture().isNull() || view->picture().cacheKey() == old_key_) return false;
-        painted_ = clock_.nsecsElapsed();
+        const qint64 now = clock_.nsecsElapsed();
+        if (first_ < 0) first_ = now;
+        if (!final_(view->picture())) return false;
+        final_at_ = now;
         if (loop_) loop_->quit();
         return false;
     }
 
 private:
     std::function<ui::ImageView*()> view_;
+    Final final_;
     qint64 old_key_ = -1;
-    qint64 painted_ = -1;
+    qint64 first_ = -1;
+    qint64 final_at_ = -1;
     QElapsedTimer clock_;
     QEventLoop* loop_ = nullptr;
 };
@@ -400,8 +419,9 @@ struct Latencies {
 };
 
 // On a list of 12 camera photos: Ctrl+N onto a photo not yet read (the
-// chooser opens on it), ">" onto a neighbour read ahead, Enter ("Ok") onto
-// the board; the longest hold of the window's thread throughout.
+// chooser opens on it: the camera's small copy shows, then the photo
+// decoded), ">" onto a neighbour read ahead, Enter ("Ok") onto the board;
+// the longest hold of the window's thread throughout.
 void BM_ChooserCameraPhotos(benchmark::State& state) {
     const CameraFolder folder(12);
     if (!folder.ok()) state.SkipWithError("cannot write the photos");
@@ -411,12 +431,17 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
         await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
-        Latencies unread, ahead, ok;
+        Latencies unread, unread_sharp, ahead, ok;
         PaintClock clock;
         Watchdog watchdog;
         for (std::ptrdiff_t entry : {0, 3, 6, 9}) {
             w.picture_list().set_current(entry);  // a photo no chooser has read
-            unread.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_N, Qt::ControlModifier); }));
+            // The camera's small copy first, then the photo decoded: the chooser's own picture.
+            const PaintClock::Times t = clock.times([&] { return chooser_view(w); },
+                                                    [] { press(Qt::Key_N, Qt::ControlModifier); },
+                                                    [&](const QPixmap&) { return w.chooser()->previews().settled(); });
+            unread.add(t.first);
+            unread_sharp.add(t.final);
             for (int step = 0; step < 2; ++step) {
                 await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
                 ahead.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_Right); }));
@@ -428,6 +453,8 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
         }
         state.counters["unread_step_ms_max"] = unread.most();
         state.counters["unread_step_ms_median"] = unread.median();
+        state.counters["unread_step_sharp_ms_max"] = unread_sharp.most();
+        state.counters["unread_step_sharp_ms_median"] = unread_sharp.median();
         state.counters["read_ahead_step_ms_max"] = ahead.most();
         state.counters["ok_to_board_ms_max"] = ok.most();
         report(state, watchdog);

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "main_window.h"
+#include "picture_list.h"
+#include "preview_loader.h"
 #include "png_bytes.h"
 #include "window_helpers.h"
 #include "views.h"
@@ -117,6 +122,107 @@ TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
         EXPECT_EQ(preview(), colours[entry % 3]);
         EXPECT_LE(chooser()->previews().kept_entries().size(), PreviewLoader::kept);
     }
+}
+
+
+// The camera's small copy stands in while a step's picture decodes. A decode
+// here is a stand-in of the test's: "fill:RRGGBB" pictures of one colour at
+// once; "slow:RRGGBB:outcome" hands a copy of that colour over first, then
+// waits for the test's word, then gives "picture" (white) or "failed".
+class StandIns : public ::testing::Test {
+protected:
+    struct Shown {
+        QRgb colour;
+        std::ptrdiff_t entry;
+        PreviewLoader::Shown how;
+    };
+
+    void start(std::vector<QString> entries) {
+        list_ = pictures::PictureList::from_paths(std::move(entries));
+        const auto show = [this](const QImage& image, std::ptrdiff_t entry, PreviewLoader::Shown how) {
+            shown_.push_back({colour_of(image), entry, how});
+        };
+        loader_ = std::make_unique<PreviewLoader>(list_, QSize(8, 8), 1.0, show,
+                                                  [this](auto&&... args) { return decode(args...); });
+    }
+    ~StandIns() override {
+        release();
+        loader_.reset();
+    }
+
+    void step_to(std::ptrdiff_t entry) {
+        ASSERT_TRUE(list_.set_current(entry));
+        loader_->step();
+    }
+    // Entry 0 (red) shows; then a step onto entry 1, whose copy shows.
+    void step_from_red_onto_the_slow_entry() {
+        step_to(0);
+        ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+        step_to(1);
+        ASSERT_TRUE(wait_until([&] { return shown_.size() == 2; }));
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        released_changed_.notify_all();
+    }
+    bool wait_until(const std::function<bool()>& f) { return QTest::qWaitFor(f, 60000); }
+
+    pictures::PictureList list_;
+    std::vector<Shown> shown_;
+    std::unique_ptr<PreviewLoader> loader_;
+
+private:
+    static QImage filled(const QString& hex) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor(u'#' + hex));
+        return image;
+    }
+    pictures::PictureLoad decode(const QString& path, QSize, qreal, const std::atomic<bool>* stop,
+                                 const pictures::Early& early) {
+        const QStringList parts = path.split(u':');
+        if (parts[0] == u"fill") return {pictures::Loaded::picture, filled(parts[1])};
+        if (early) early(filled(parts[1]));
+        std::unique_lock lock(mutex_);
+        while (!released_ && !stop->load()) released_changed_.wait_for(lock, std::chrono::milliseconds(10));
+        if (stop->load() || parts[2] == u"failed") return {pictures::Loaded::failed, {}};
+        return {pictures::Loaded::picture, filled(QStringLiteral("ffffff"))};
+    }
+
+    std::mutex mutex_;
+    std::condition_variable released_changed_;
+    bool released_ = false;
+};
+
+// Entry 1 is read ahead and still decoding when the step comes: its copy
+// stands in all the same.
+TEST_F(StandIns, TheCopyShowsUntilThePictureReplacesIt) {
+    start({"fill:ff0000", "slow:00ff00:picture"});
+    ASSERT_NO_FATAL_FAILURE(step_from_red_onto_the_slow_entry());
+    EXPECT_EQ(shown_[1].colour, qRgb(0, 255, 0));
+    EXPECT_EQ(shown_[1].entry, 1);
+    EXPECT_EQ(shown_[1].how, PreviewLoader::Shown::meanwhile);
+    EXPECT_FALSE(loader_->settled());  // the copy is not the step's picture
+
+    release();
+    ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[2].colour, qRgb(255, 255, 255));
+    EXPECT_EQ(shown_[2].entry, 1);
+    EXPECT_EQ(shown_[2].how, PreviewLoader::Shown::picture);
+}
+
+// As if every step had been decoded in turn: the preview ends on the picture
+// shown before the step that failed, though its copy stood in for a while.
+TEST_F(StandIns, TheCopyOfAStepThatFailsGivesWayToThePictureBefore) {
+    start({"fill:ff0000", "slow:00ff00:failed"});
+    ASSERT_NO_FATAL_FAILURE(step_from_red_onto_the_slow_entry());
+    release();
+    ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[2].colour, qRgb(255, 0, 0));
+    EXPECT_EQ(shown_[2].entry, 0);
+    EXPECT_EQ(shown_[2].how, PreviewLoader::Shown::meanwhile);  // shown again: nothing new to tell
 }
 
 }  // namespace
