@@ -2,32 +2,7 @@
 # The caller sets `work` (a scratch folder that is removed on exit).
 
 readonly ID=example.vavedodov.Vavedodov
-problems=()
-
-# problem TEXT: a fault that does not stop the run; all are told at its end.
-problem() { problems+=("$*"); }
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# finish: PASS, or every problem and a failure.
-finish() {
-  if ((${#problems[@]})); then
-    printf 'FAIL: %s\n' "${problems[@]}" >&2
-    exit 1
-  fi
-  echo PASS
-}
-
-# need TOOL...: every tool is installed (tools/packages-test.txt lists them).
-need() {
-  local t
-  for t in "$@"; do
-    command -v "$t" >/dev/null || fail "$t is not installed (tools/packages-test.txt)"
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # problem, fail, finish, need
 
 # expected_files BINDIR: every file the game installs, relative to the
 # prefix, sorted; BINDIR is where the program goes (bin, or games in the
@@ -55,3 +30,43 @@ files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL
 entry_key() { sed -n "s/^$2=//p" "$1" | head -n1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+
+# session_env: sets game_env, a clean environment as a desktop session gives
+# it, on the display of start_xvfb, with a home in work; sanitizer options
+# pass through.
+session_env() {
+  mkdir -p "$work/home" "$work/runtime"
+  chmod 700 "$work/runtime"
+  game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work/home"
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+    XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
+  local v
+  for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
+  done
+}
+
+# launch FOLDER PROGRAM [ARG...]: PROGRAM started in FOLDER, in game_env and
+# a session bus of its own; its pid in game_pid, its output in work/game.log.
+launch() {
+  local folder=$1
+  shift
+  rm -f "$work/pid"
+  (cd "$folder" && exec env -i "${game_env[@]}" dbus-run-session -- \
+    bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@") >"$work/game.log" 2>&1 &
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [ -s "$work/pid" ] && break
+    sleep 0.1
+  done
+  game_pid=$(cat "$work/pid" 2>/dev/null)
+  [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
+}
+
+# stop: ends the game of game_pid.
+stop() {
+  kill "$game_pid" 2>/dev/null
+  local i
+  for ((i = 0; i < 50; i++)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  game_pid=""
+}

@@ -33,36 +33,12 @@ path=$(entry_key "$entry" Path)
 [ "$path" == "$prefix/share/vavedodov/demo" ] || fail "Path is \"$path\", expected the installed demo $prefix/share/vavedodov/demo"
 
 start_xvfb
-mkdir -p "$work/home" "$work/runtime" "$work/empty"
-chmod 700 "$work/runtime"
-# A clean environment as a desktop session gives it; sanitizer options pass through.
-game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work/home"
-  XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-  XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
-for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-  [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
-done
+session_env
+mkdir -p "$work/empty"
 
 # start FOLDER: the installed program in FOLDER as the menu starts it, with
-# no file for Exec's %F; its pid in game_pid.
-start() {
-  rm -f "$work/pid"
-  (cd "$1" && exec env -i "${game_env[@]}" dbus-run-session -- \
-    bash -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$root${exec_line% %F}") >"$work/game.log" 2>&1 &
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [ -s "$work/pid" ] && break
-    sleep 0.1
-  done
-  game_pid=$(cat "$work/pid" 2>/dev/null)
-  [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
-}
-
-stop() {
-  kill "$game_pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  game_pid=""
-}
+# no file for Exec's %F.
+start() { launch "$1" "$root${exec_line% %F}"; }
 
 # visible TITLE_REGEX [SECONDS]: a visible window of that title appears in time.
 visible() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }

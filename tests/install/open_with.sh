@@ -54,14 +54,7 @@ before=$(listing)
 
 # ---------------------------------------------------------------- the session
 start_xvfb
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work/home"
-  XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-  XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime")
-for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-  [ -n "${!v:-}" ] && game_env+=("$v=${!v}")
-done
+session_env
 
 # open PATH...: the installed program as a file manager opens PATHs with it:
 # Exec's words, %F standing for the paths, each one word; its pid in game_pid.
@@ -73,22 +66,7 @@ open_with() {
     if [ "$word" == %F ]; then argv+=("$@"); else argv+=("$word"); fi
   done
   argv[0]=$root${argv[0]}
-  rm -f "$work/pid"
-  (cd "$path" && exec env -i "${game_env[@]}" dbus-run-session -- \
-    bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "${argv[@]}") >"$work/game.log" 2>&1 &
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [ -s "$work/pid" ] && break
-    sleep 0.1
-  done
-  game_pid=$(cat "$work/pid" 2>/dev/null)
-  [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
-}
-
-stop() {
-  kill "$game_pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  game_pid=""
+  launch "$path" "${argv[@]}"
 }
 
 # wait_window TITLE_REGEX: a visible window of that title, its id in win.

@@ -1,48 +1,25 @@
 # Helpers of the Windows package tests (play_zip.sh, installer.sh); sourced,
-# not run. The caller sets `work` (a scratch folder that it removes on exit)
-# and SOURCE_DIR (the checkout, for the demo folder's files).
+# not run. The caller sets `work` (a scratch folder, removed on exit with
+# everything the test started) and SOURCE_DIR (the checkout, for the demo
+# folder's files).
 
-problems=()
-xvfb_pid=""
+packages_file=tools/windows/packages.txt
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # problem, fail, finish, need
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"    # start_xvfb, xvfb_pid
+game_pid=""  # the game, while one runs
 
-# problem TEXT: a fault that does not stop the run; all are told at its end.
-problem() { problems+=("$*"); }
+step() { echo "-- $*"; }
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+# On exit: the game, the prefix's wine server and Xvfb are stopped, and work
+# is removed.
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  stop_prefix
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
 }
-
-# finish: PASS, or every problem and a failure.
-finish() {
-  if ((${#problems[@]})); then
-    printf 'FAIL: %s\n' "${problems[@]}" >&2
-    exit 1
-  fi
-  echo PASS
-}
-
-need() {
-  local t
-  for t in "$@"; do
-    command -v "$t" >/dev/null || fail "$t is not installed (tools/windows/packages.txt)"
-  done
-}
-
-# start_xvfb: a private X server on a display number that it picks itself;
-# exports DISPLAY. The caller kills xvfb_pid at its end.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-}
+trap cleanup EXIT
 
 # new_prefix DIR: a clean wine prefix at DIR, as a fresh Windows is, made in a
 # clean environment; sets wine_env, the environment to run its programs in.

@@ -23,18 +23,7 @@ installer=$(realpath "${1:?usage: installer.sh INSTALLER SOURCE_DIR}")
 SOURCE_DIR=$(realpath "${2:?usage: installer.sh INSTALLER SOURCE_DIR}")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-setup.XXXXXX")
-source "$here/common.sh"
-game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  stop_prefix
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "-- $*"; }
+source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 
 need wine wineboot wineserver Xvfb xdotool xwininfo import convert python3 x86_64-w64-mingw32-objdump
 version=$(basename "$installer" | sed -n 's/^vavedodov-\(.*\)-win64\.exe$/\1/p')

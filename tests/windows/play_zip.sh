@@ -21,17 +21,7 @@ SOURCE_DIR=$(realpath "${2:?usage: play_zip.sh ZIP SOURCE_DIR [ARTEFACT_DIR]}")
 artefacts=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-zip.XXXXXX")
-source "$here/common.sh"
-game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  stop_prefix
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 
 # A failure keeps the screenshots and the program's output.
 fail() {
@@ -43,7 +33,6 @@ fail() {
   fi
   exit 1
 }
-step() { echo "-- $*"; }
 
 need wine wineboot wineserver Xvfb xdotool xwininfo xclip import convert unzip python3 x86_64-w64-mingw32-objdump
 version=$(basename "$zip" | sed -n 's/^vavedodov-\(.*\)-win64\.zip$/\1/p')
