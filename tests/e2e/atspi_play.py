@@ -7,19 +7,15 @@ Usage: atspi_play.py PID        (the game's process, already started with
 Prints one line per step and exits non-zero on the first failure.
 """
 
-import collections
-import re
 import subprocess
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from board_cells import SOLVED, arrow, board_from, pump, solve, walk
 
 PID = int(sys.argv[1])
-SOLVED = 'Obrázek je kompletní!'
-TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
-HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
 
 told = []  # the moves that the board told through its focused cell, in order
 
@@ -31,16 +27,6 @@ def step(text):
 def fail(text):
     print('FAIL:', text, flush=True)
     sys.exit(1)
-
-
-def pump(seconds):
-    """Lets AT-SPI events arrive for a while."""
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.01)
 
 
 def wait_for(what, predicate, seconds=60):
@@ -65,14 +51,6 @@ def app():
         if a is not None and a.get_process_id() == PID:
             return a
     return None
-
-
-def walk(obj):
-    yield obj
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
 
 
 def find(root, predicate):
@@ -115,47 +93,7 @@ def board(main):
 
 
 def board_now(main):
-    at = {}
-    for o in walk(main):
-        m = TILE.match(o.name or '')
-        if m:
-            at[(int(m[2]) - 1) * 4 + int(m[3])] = int(m[1])
-            continue
-        m = HOLE.match(o.name or '')
-        if m:
-            at[(int(m[1]) - 1) * 4 + int(m[2])] = 16
-    return at if sorted(at.values()) == list(range(1, 17)) and len(at) == 16 else None
-
-
-def solve(at):
-    """The tiles to move, in order, to bring the board home (breadth first)."""
-    start = tuple(at[s] for s in range(1, 17))
-    goal = tuple(range(1, 17))
-    prev = {start: None}
-    queue = collections.deque([start])
-    while queue:
-        state = queue.popleft()
-        if state == goal:
-            break
-        h = state.index(16)
-        for d in (-4, 4, -1, 1):
-            n = h + d
-            if n < 0 or n > 15 or (d in (-1, 1) and n // 4 != h // 4):
-                continue
-            s = list(state)
-            s[h], s[n] = s[n], s[h]
-            s = tuple(s)
-            if s not in prev:
-                prev[s] = (state, state[n])
-                queue.append(s)
-        if len(prev) > 3_000_000:
-            fail('the shuffled board is too far from home for this test')
-    moves = []
-    state = goal
-    while prev[state] is not None:
-        state, tile = prev[state]
-        moves.append(tile)
-    return moves[::-1]
+    return board_from(walk(main))
 
 
 def tile_obj(main, k):
@@ -166,13 +104,6 @@ def tile_obj(main, k):
 
 def key(*keys):
     subprocess.run(['xdotool', 'key', '--clearmodifiers'] + list(keys), check=True)
-
-
-def arrow(at, k):
-    """The arrow that slides tile k into the hole."""
-    slot = {t: s for s, t in at.items()}
-    hole, s = slot[16], slot[k]
-    return {hole + 1: 'Left', hole - 1: 'Right', hole + 4: 'Up', hole - 4: 'Down'}[s]
 
 
 def on_focus(event):
@@ -193,7 +124,7 @@ def completion_box():
 
 def play(main, how):
     """Solves the shuffled board by actions or by keys; returns the tiles moved."""
-    moves = solve(board(main))
+    moves = solve(board(main), lambda: fail('the shuffled board is too far from home for this test'))
     if not moves:
         return []
     for k in moves:

@@ -12,7 +12,6 @@ started here, and their process ids written to WORK_DIR for the caller's
 clean-up. Prints one line per step and exits non-zero on the first failure.
 """
 
-import collections
 import os
 import pty
 import re
@@ -23,14 +22,12 @@ import threading
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from board_cells import SOLVED, arrow, board_from, pump, solve, walk
 
 PROGRAM, GAME_DIR, WORK = sys.argv[1:4]
 SEED = os.environ.get('VAVEDODOV_SHUFFLE_SEED', '1')
 CAP = 60  # seconds to wait for any one thing: generous, for a loaded machine
-SOLVED = 'Obrázek je kompletní!'
-TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
-HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
 LINE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
 
 
@@ -107,17 +104,8 @@ def wait_to_hear(mark, wanted, what):
         heard = [said(t) for t in speech.since(mark)]
         if all(w in heard for w in wanted):
             return
-        pump(0.1)
+        pump(0.1, 0.02)
     fail('%s: waited %d s to hear %s; heard %s' % (what, CAP, wanted, speech.since(mark)))
-
-
-def pump(seconds):
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.02)
 
 
 def key(name):
@@ -161,66 +149,14 @@ def app(pid):
     return None
 
 
-def walk(obj):
-    yield obj
-    for i in range(obj.childCount):
-        c = obj.getChildAtIndex(i)
-        if c is not None:
-            yield from walk(c)
-
-
 def board_now(pid):
     """slot (1..16) -> tile (16 the hole), from the cells' names."""
     a = app(pid)
-    at = {}
-    for o in walk(a) if a else []:
-        if o.getRole() != pyatspi.ROLE_TABLE_CELL:
-            continue
-        m = TILE.match(o.name or '')
-        if m:
-            at[(int(m[2]) - 1) * 4 + int(m[3])] = int(m[1])
-        m = HOLE.match(o.name or '')
-        if m:
-            at[(int(m[1]) - 1) * 4 + int(m[2])] = 16
-    return at if len(at) == 16 and sorted(at.values()) == list(range(1, 17)) else None
-
-
-def solve(at):
-    """The tiles to move, in order, to bring the board home (breadth first)."""
-    start, goal = tuple(at[s] for s in range(1, 17)), tuple(range(1, 17))
-    prev = {start: None}
-    queue = collections.deque([start])
-    while queue:
-        state = queue.popleft()
-        if state == goal:
-            break
-        h = state.index(16)
-        for d in (-4, 4, -1, 1):
-            n = h + d
-            if n < 0 or n > 15 or (d in (-1, 1) and n // 4 != h // 4):
-                continue
-            s = list(state)
-            s[h], s[n] = s[n], s[h]
-            s = tuple(s)
-            if s not in prev:
-                prev[s] = (state, state[n])
-                queue.append(s)
-    moves, state = [], goal
-    while prev[state] is not None:
-        state, tile = prev[state]
-        moves.append(tile)
-    return moves[::-1]
+    return board_from(o for o in walk(a) if o.getRole() == pyatspi.ROLE_TABLE_CELL) if a else None
 
 
 def place(slot):
     return 'řádek %d, sloupec %d' % ((slot - 1) // 4 + 1, (slot - 1) % 4 + 1)
-
-
-def arrow(at, k):
-    """The arrow that slides tile k into the hole; at is slot -> tile."""
-    slot = {t: s for s, t in at.items()}
-    hole, s = slot[16], slot[k]
-    return {hole + 1: 'Left', hole - 1: 'Right', hole + 4: 'Up', hole - 4: 'Down'}[s]
 
 
 def press_menu_item(pid, name):
@@ -267,7 +203,7 @@ def main():
     wanted = ['Vavedodov - Raderiz frame', 'Hrací plocha']
     end = time.monotonic() + CAP
     while time.monotonic() < end and app(game.pid) is None:
-        pump(0.1)
+        pump(0.1, 0.02)
     if app(game.pid) is None:
         fail('the game is not on the accessibility bus')
     wait_to_hear(mark, wanted, 'start-up')
@@ -289,7 +225,7 @@ def main():
     at = None
     while at is None and time.monotonic() < end:
         at = board_now(game.pid)
-        pump(0.1)
+        pump(0.1, 0.02)
     if at is None:
         fail('the board\'s cells do not read as a board')
     if at == {s: s for s in range(1, 17)}:
@@ -307,7 +243,7 @@ def main():
     # One tile there and back, then the way home: the same tile twice in a row.
     first = next(at[hole + off] for off in (1, -1, 4, -4) if 1 <= hole + off <= 16
                  and not (off in (1, -1) and (hole + off - 1) // 4 != (hole - 1) // 4))
-    moves = [first, first] + solve(at)
+    moves = [first, first] + solve(at, lambda: fail('the shuffled board is too far from home for this test'))
     for n, k in enumerate(moves, 1):
         slot = {t: s for s, t in at.items()}
         keys = [arrow(at, k)]
@@ -339,8 +275,8 @@ def main():
         key('Tab')
         end = time.monotonic() + CAP
         while time.monotonic() < end and not [t for t in speech.since(tab) if not is_key_echo(t)]:
-            pump(0.1)
-        pump(0)
+            pump(0.1, 0.02)
+        pump(0, 0.02)
         if 'Webová stránka hry link' in [said(t) for t in speech.since(mark)]:
             break
     wanted = ['Webová stránka hry link', 'https://vavedodov.example/']
