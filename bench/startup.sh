@@ -351,30 +351,8 @@ measure() {
   echo "$mapped $painted $rss"
 }
 
-declare -A mapped=() painted=() rss=()
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for run in $(seq 0 "$runs"); do
-  # Rounds go forwards and backwards in turn, so that no program always follows another.
-  order=("${programs[@]}")
-  ((run % 2)) && mapfile -t order < <(printf '%s\n' "${programs[@]}" | tac)
-  for n in "${order[@]}"; do
-    result=$(measure "$n") || exit 1
-    read -r m p r <<<"$result"
-    ((run == 0)) && continue  # warm-up
-    mapped[$n]+="$m "
-    painted[$n]+="$p "
-    rss[$n]+="$r "
-  done
-done
-echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-
-# stats SCALE VALUES...: "median lowest highest", each divided by SCALE.
-stats() {
-  local scale=$1
-  shift
-  printf '%s\n' "$@" | sort -n | awk -v s="$scale" '{v[NR] = $1 / s}
-    END {printf "%.1f %.1f %.1f\n", v[int((NR + 1) / 2)], v[1], v[NR]}'
-}
+source "$top/bench/startup_rounds.sh"  # run_rounds, stats
+run_rounds "${programs[@]}"
 
 printf '\nmedians of %d runs (lowest-highest)\n' "$runs"
 printf '%-6s %22s %22s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
