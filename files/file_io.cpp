@@ -34,6 +34,28 @@ namespace {
 
 using Status = FileBytes::Status;
 
+// Reads into out until end of file, growing it, and stops once it holds
+// more than max bytes. The size the system reports (guess) is only a first
+// guess: the file may grow while it is read. read_some(to, room) reads at
+// most room bytes to to: how many it read, 0 at the end, < 0 on a failure.
+template <class ReadSome>
+Status read_all(std::string& out, std::uint64_t guess, std::uint64_t max, ReadSome read_some) {
+    out.resize(std::size_t(std::min(guess, max)) + 1);  // a spare byte shows the end without another call
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == out.size()) {
+            if (filled > max) return Status::too_large;
+            out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(filled) * 2, max + 1)));
+        }
+        const std::ptrdiff_t got = read_some(out.data() + filled, out.size() - filled);
+        if (got < 0) return Status::unreadable;
+        if (got == 0) break;
+        filled += std::size_t(got);
+    }
+    out.resize(filled);
+    return Status::read;
+}
+
 #ifdef PICTURES_WINDOWS_IO
 
 // Closes the handle on every way out, an exception from a resize included.
@@ -114,25 +136,14 @@ Handle open_if_regular(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMA
     return file;
 }
 
-// Reads into out until end of file, growing it, and stops once it holds
-// more than max bytes, as the POSIX read does; ReadFile takes at most 1 GiB
-// a call here, which its 32-bit count holds.
+// Reads into out until end of file; ReadFile takes at most 1 GiB a call
+// here, which its 32-bit count holds.
 Status read_all(HANDLE file, std::string& out, std::uint64_t guess, std::uint64_t max) {
-    out.resize(std::size_t(std::min(guess, max)) + 1);  // a spare byte shows the end without another call
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == out.size()) {
-            if (filled > max) return Status::too_large;
-            out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(filled) * 2, max + 1)));
-        }
-        const DWORD want = DWORD(std::min<std::size_t>(out.size() - filled, std::size_t(1) << 30));
+    return read_all(out, guess, max, [file](char* to, std::size_t room) -> std::ptrdiff_t {
         DWORD got = 0;
-        if (!::ReadFile(file, out.data() + filled, want, &got, nullptr)) return Status::unreadable;
-        if (got == 0) break;
-        filled += got;
-    }
-    out.resize(filled);
-    return Status::read;
+        const DWORD want = DWORD(std::min<std::size_t>(room, std::size_t(1) << 30));
+        return ::ReadFile(file, to, want, &got, nullptr) ? std::ptrdiff_t(got) : -1;
+    });
 }
 
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
@@ -191,25 +202,14 @@ Descriptor open_if_regular(const std::filesystem::path& path, struct stat& info)
     return file;
 }
 
-// Reads into out until end of file, growing it, and stops once it holds
-// more than max bytes. The size that fstat reports is only a first guess:
-// the file may grow while it is read.
+// Reads into out until end of file, a read cut short by a signal again.
 Status read_all(int fd, std::string& out, std::uint64_t guess, std::uint64_t max) {
-    out.resize(std::size_t(std::min(guess, max)) + 1);  // a spare byte shows the end without another call
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == out.size()) {
-            if (filled > max) return Status::too_large;
-            out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(filled) * 2, max + 1)));
+    return read_all(out, guess, max, [fd](char* to, std::size_t room) -> std::ptrdiff_t {
+        for (;;) {
+            const ssize_t got = ::read(fd, to, room);
+            if (got >= 0 || errno != EINTR) return got;
         }
-        const ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return Status::unreadable;
-        if (got == 0) break;
-        filled += std::size_t(got);
-    }
-    out.resize(filled);
-    return Status::read;
+    });
 }
 
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
