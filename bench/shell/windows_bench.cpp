@@ -215,11 +215,22 @@ void press(MainWindow& w, const char* button, int dwell_ms) {
     run_for(dwell_ms);
 }
 
+// The current folder while it lives; the one before it afterwards.
+class InFolder {
+public:
+    explicit InFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
 // Opens the chooser in folder, steps to the last entry and back, then plays
 // the first; reports the longest block.
 void walk(benchmark::State& state, const QString& folder, int entries, int dwell_ms) {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder);
+    const InFolder in(folder);
     auto w = std::make_unique<MainWindow>(shell::read_startup());
     w->show_centred();
     run_for(200);
@@ -233,7 +244,6 @@ void walk(benchmark::State& state, const QString& folder, int entries, int dwell
         report(state, watchdog);
     }
     w.reset();
-    QDir::setCurrent(previous);
 }
 
 void BM_ChooserWalkDemo(benchmark::State& state) {
@@ -270,8 +280,7 @@ void BM_HugeShuffle(benchmark::State& state) {
     ini.write("list.txt\r\n12632256,0,0,1,1e9\r\n");
     list.close();
     ini.close();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const InFolder in(dir.path());
     for (auto _ : state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
@@ -288,7 +297,6 @@ void BM_HugeShuffle(benchmark::State& state) {
         run_for(100);
         report(state, watchdog);
     }
-    QDir::setCurrent(previous);
 }
 
 // ------------------------------------------------------------ camera photos
@@ -302,22 +310,23 @@ double resident_kib() {
     return 0;
 }
 
-// A game folder of camera photos: the demo's settings, naming a list of them.
+// A game folder of camera photos, the current folder while it lives: the
+// demo's settings, naming a list of them. Skips the benchmark when the
+// photos cannot be written.
 class CameraFolder {
 public:
-    explicit CameraFolder(int count) {
+    CameraFolder(benchmark::State& state, int count) {
         const QStringList names = camera_photos::write_photos(dir_.path(), count);
         QFile list(dir_.filePath(QStringLiteral("seznam.txt")));
-        ok_ = names.size() == count && list.open(QIODevice::WriteOnly) &&
-              list.write(names.join(QStringLiteral("\r\n")).toUtf8()) > 0 &&
-              QFile::copy(QStringLiteral(VAVEDODOV_DEMO_DIR "/Vavedodov.ini"), dir_.filePath("Vavedodov.ini"));
+        const bool ok = names.size() == count && list.open(QIODevice::WriteOnly) &&
+                        list.write(names.join(QStringLiteral("\r\n")).toUtf8()) > 0 &&
+                        QFile::copy(QStringLiteral(VAVEDODOV_DEMO_DIR "/Vavedodov.ini"), dir_.filePath("Vavedodov.ini"));
+        if (!ok) state.SkipWithError("cannot write the photos");
     }
-    bool ok() const { return ok_; }
-    QString path() const { return dir_.path(); }
 
 private:
     QTemporaryDir dir_;
-    bool ok_ = false;
+    InFolder in_{dir_.path()};
 };
 
 // A key as the player presses it: to whatever has the focus.
@@ -423,10 +432,7 @@ struct Latencies {
 // decoded), ">" onto a neighbour read ahead, Enter ("Ok") onto the board;
 // the longest hold of the window's thread throughout.
 void BM_ChooserCameraPhotos(benchmark::State& state) {
-    const CameraFolder folder(12);
-    if (!folder.ok()) state.SkipWithError("cannot write the photos");
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+    const CameraFolder folder(state, 12);
     for (auto _ : state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
@@ -459,17 +465,13 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
         state.counters["ok_to_board_ms_max"] = ok.most();
         report(state, watchdog);
     }
-    QDir::setCurrent(previous);
 }
 
 // 1,000 steps through a list of 12 camera photos, to its end and back again,
 // each as soon as the step before it is on screen. Resident memory after the
 // first step (its neighbours read ahead) and after the last.
 void BM_CameraWalkMemory(benchmark::State& state) {
-    const CameraFolder folder(12);
-    if (!folder.ok()) state.SkipWithError("cannot write the photos");
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+    const CameraFolder folder(state, 12);
     for (auto _ : state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
@@ -497,7 +499,6 @@ void BM_CameraWalkMemory(benchmark::State& state) {
         state.counters["rss_ratio"] = first > 0 ? last / first : 0;
         report(state, watchdog);
     }
-    QDir::setCurrent(previous);
 }
 
 BENCHMARK(BM_ChooserWalkDemo)->Iterations(1)->Unit(benchmark::kSecond);
