@@ -7,8 +7,7 @@ set -uo pipefail
 prog=${1:?usage: command_line.sh PROGRAM VERSION}
 version=${2:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-cli.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh"  # removes work on exit
 
 # No display at all, and the X11 platform asked for, as on a desktop.
 headless=(env -i PATH="$PATH" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work")

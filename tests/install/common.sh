@@ -1,5 +1,6 @@
 # Helpers of the install tests; sourced, not run.
-# The caller sets `work` (a scratch folder that is removed on exit).
+# The caller sets `work` (a scratch folder, removed on exit with the game and
+# Xvfb, when they run).
 
 readonly ID=example.vavedodov.Vavedodov
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # problem, fail, finish, need
@@ -30,6 +31,15 @@ files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL
 entry_key() { sed -n "s/^$2=//p" "$1" | head -n1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+game_pid=""  # the game, while one runs
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # session_env: sets game_env, a clean environment as a desktop session gives
 # it, on the display of start_xvfb, with a home in work; sanitizer options

@@ -9,8 +9,7 @@ build=${1:?usage: install_tree.sh BUILD_DIR SOURCE_DIR VERSION}
 SOURCE_DIR=${2:?}
 version=${3:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh"  # removes work on exit
 need desktop-file-validate appstreamcli file gzip man
 
 root=$work/root

@@ -11,15 +11,7 @@
 set -uo pipefail
 build=${1:?usage: installed_game.sh BUILD_DIR}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-installed.XXXXXX")
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh"  # removes work, the game and Xvfb on exit
 need Xvfb xdotool xprop dbus-run-session
 
 prefix=/opt/vavedodov-test

@@ -11,15 +11,7 @@
 set -uo pipefail
 build=${1:?usage: open_with.sh BUILD_DIR}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-open.XXXXXX")
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh"  # removes work, the game and Xvfb on exit
 # The real ImageMagick tools, whatever else PATH holds.
 CONVERT=/usr/bin/convert
 IMPORT=/usr/bin/import

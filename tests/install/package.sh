@@ -10,8 +10,7 @@ build=${1:?usage: package.sh BUILD_DIR SOURCE_DIR VERSION}
 SOURCE_DIR=${2:?}
 version=${3:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh"  # removes work on exit
 need cpack dpkg-deb dpkg-shlibdeps file lintian
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
