@@ -66,11 +66,7 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && env_var
 game_pid=$!
 
 timeout 120 "$PY" "$here/atspi_play.py" "$game_pid" || fail "the AT-SPI run failed"
-status=""
-for ((i = 0; i < 100; i++)); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; status=$?; break; fi
-  sleep 0.1
-done
+exit_status "$game_pid" 100
 game_pid=""
 [ "$status" == "0" ] || fail "the program did not end with status 0 on Ctrl+Q (status: ${status:-still running})"
 echo "PASS"

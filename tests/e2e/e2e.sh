@@ -121,16 +121,6 @@ near() {
   return 0
 }
 
-# window_geometry ID: sets wx wy ww wh (screen coordinates, no decorations).
-window_geometry() {
-  local out
-  out=$(xwininfo -id "$1") || fail "xwininfo failed for window $1"
-  wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$out")
-  wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$out")
-  ww=$(awk '/Width:/ {print $2}' <<<"$out")
-  wh=$(awk '/Height:/ {print $2}' <<<"$out")
-}
-
 visible_windows() {
   local id
   for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -379,15 +369,7 @@ counter_after=$("$CONVERT" "$s" -crop "49x17+$(cx 568)+$(cy 8)" +repage -depth 8
 
 step "Hra -> Konec"
 menu_item 3
-status=""
-for ((i = 0; i < 100; i++)); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+exit_status "$game_pid" 100
 [ -n "$status" ] || { shot 7-konec; fail "the program did not end within 10 s of \"Konec\""; }
 game_pid=""
 ((status == 0)) || fail "the program ended with status $status, expected 0"

@@ -67,16 +67,6 @@ wait_window() {
   [ -n "$win" ] || fail "no visible window /$1/; the program said: $(tail -n 20 "$work/game.log")"
 }
 
-# geometry ID: sets wx wy ww wh of a window (no decorations without a window manager).
-geometry() {
-  local out
-  out=$(xwininfo -id "$1") || fail "xwininfo failed for window $1"
-  wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$out")
-  wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$out")
-  ww=$(awk '/Width:/ {print $2}' <<<"$out")
-  wh=$(awk '/Height:/ {print $2}' <<<"$out")
-}
-
 # slot_colours SHOT SLOT...: "R G B" at the centre of each board slot (1..16),
 # a 120-pixel pitch from 7,7 of the client area below the menu bar.
 slot_colours() {
@@ -110,12 +100,12 @@ play() {
   shift
   local want=("$@")
   wait_window '^Vavedodov - Raderiz$'
-  geometry "$win"
+  window_geometry "$win"
   mx=$wx my=$wy menu_h=$((wh - 499))
   xdotool mousemove $((mx + 560)) $((my + menu_h + 400)) click 1  # the column beside the board, which does nothing
   xdotool key ctrl+n
   wait_window '^Zvolení obrázku$'
-  geometry "$win"
+  window_geometry "$win"
   xdotool mousemove $((wx + 128)) $((wy + 200)) click 1  # "Ok"
   # Slots 1, 6 (top left quadrant), 4 (top right) and 13 (bottom left).
   local slots=(1 6 4 13) expect=("${want[0]}" "${want[0]}" "${want[1]}" "${want[2]}") got=() ok

@@ -125,16 +125,6 @@ PY
 # X window is the client area, the menu bar at its top. Dialogs get a frame
 # of wine's own drawing; their client area is found from its known size.
 
-# window_geometry ID: sets wx wy ww wh (screen coordinates).
-window_geometry() {
-  local out
-  out=$(xwininfo -id "$1") || fail "xwininfo failed for window $1"
-  wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$out")
-  wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$out")
-  ww=$(awk '/Width:/ {print $2}' <<<"$out")
-  wh=$(awk '/Height:/ {print $2}' <<<"$out")
-}
-
 # find_window TITLE_REGEX: the id of a visible window, or nothing.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 

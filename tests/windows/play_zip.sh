@@ -174,15 +174,7 @@ read_board && [ "$layout" == "$(seq -s ' ' 1 16)" ] || fail "after the message t
 
 step "Hra -> Konec"
 menu_item 3
-status=""
-for ((i = 0; i < 600; i++)); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+exit_status "$game_pid" 600
 [ -n "$status" ] || fail "the program did not end within a minute of \"Konec\""
 game_pid=""
 ((status == 0)) || fail "the program ended with status $status, expected 0"
