@@ -331,27 +331,11 @@ declare -A title=([bare]="bare-window" [game]="Vavedodov - Raderiz" [photos]="Va
 declare -A bin=([bare]="$work/bare" [game]="$prog" [photos]="$prog" [folder]="$prog")
 declare -A arg=([folder]="$work/photos")  # the command line's one word
 measure() {
-  local out=$work/watch.out watcher pid mapped painted rss
-  : >"$out"
-  (cd "${dir[$1]}" && exec env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}" \
-    ${arg[$1]:+"${arg[$1]}"}) >"$out" &
-  watcher=$!
-  until [ -s "$out" ]; do
-    # The watcher may answer and end in the same moment: look once more.
-    kill -0 "$watcher" 2>/dev/null || [ -s "$out" ] || { echo "$1: its window did not show" >&2; return 1; }
-    sleep 0.05
-  done
-  read -r pid mapped painted <"$out"
-  # The watcher answers SETTLE_MS after the last change; wait until 2 s after the map.
-  sleep "$(awk -v m="$mapped" -v p="$painted" -v s="$settle" 'BEGIN {
-    w = 2 + (m - p) / 1e9 - s / 1e3; print (w > 0 ? w : 0) }')"
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-  kill "$pid"
-  wait "$watcher" || true
-  echo "$mapped $painted $rss"
+  watch_run "$1" "${dir[$1]}" env -i "${clean_env[@]}" "$work/watch" "${title[$1]}" "$settle" "${bin[$1]}" \
+    ${arg[$1]:+"${arg[$1]}"}
 }
 
-source "$top/bench/startup_rounds.sh"  # run_rounds, stats
+source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, stats
 run_rounds "${programs[@]}"
 
 printf '\nmedians of %d runs (lowest-highest)\n' "$runs"

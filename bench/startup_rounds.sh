@@ -1,5 +1,31 @@
-# The rounds of a start-up benchmark and their figures; sourced, not run, by
-# bench/startup.sh and tools/windows/startup_bench.sh.
+# The runs and rounds of a start-up benchmark and their figures; sourced, not
+# run, by bench/startup.sh and tools/windows/startup_bench.sh, which set
+# work, settle and runs and build the watcher.
+
+# watch_run NAME FOLDER COMMAND...: one run of COMMAND in FOLDER, the
+# watcher (work/watch) and the program it starts, which prints "PID MAPPED_NS
+# PAINTED_NS" once the window has stayed unchanged for `settle` ms; prints
+# "MAPPED_NS PAINTED_NS RSS_KIB", the resident memory 2 s after the map.
+watch_run() {
+  local name=$1 folder=$2 out=$work/watch.out watcher pid mapped painted rss
+  shift 2
+  : >"$out"
+  (cd "$folder" && exec "$@") >"$out" &
+  watcher=$!
+  until [ -s "$out" ]; do
+    # The watcher may answer and end in the same moment: look once more.
+    kill -0 "$watcher" 2>/dev/null || [ -s "$out" ] || { echo "$name: its window did not show" >&2; return 1; }
+    sleep 0.05
+  done
+  read -r pid mapped painted <"$out"
+  # The watcher answers `settle` ms after the last change; wait until 2 s after the map.
+  sleep "$(awk -v m="$mapped" -v p="$painted" -v s="$settle" 'BEGIN {
+    w = 2 + (m - p) / 1e9 - s / 1e3; print (w > 0 ? w : 0) }')"
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  kill "$pid"
+  wait "$watcher" || true
+  echo "$mapped $painted $rss"
+}
 
 # run_rounds PROGRAM...: runs+1 rounds, the first a warm-up; in each, every
 # program once through the caller's `measure NAME`, which prints "mapped_ns

@@ -86,25 +86,9 @@ declare -A dir=([bare]="$game" [game]="$game/demo")
 declare -A title=([bare]="bare-window" [game]="Vavedodov - Raderiz")
 declare -A bin=([bare]="$game/bare.exe" [game]="$game/vavedodov.exe")
 # measure NAME: one run; prints "MAPPED_NS PAINTED_NS RSS_KB".
-measure() {
-  local out=$work/watch.out watcher pid mapped painted rss
-  : >"$out"
-  (cd "${dir[$1]}" && exec env -i "${wine_env[@]}" "$work/watch" "${title[$1]}" "$settle" wine "${bin[$1]}") >"$out" &
-  watcher=$!
-  until [ -s "$out" ]; do
-    kill -0 "$watcher" 2>/dev/null || [ -s "$out" ] || { echo "$1: its window did not show" >&2; return 1; }
-    sleep 0.05
-  done
-  read -r pid mapped painted <"$out"
-  sleep "$(awk -v m="$mapped" -v p="$painted" -v s="$settle" 'BEGIN {
-    w = 2 + (m - p) / 1e9 - s / 1e3; print (w > 0 ? w : 0) }')"
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-  kill "$pid"
-  wait "$watcher" || true
-  echo "$mapped $painted $rss"
-}
+measure() { watch_run "$1" "${dir[$1]}" env -i "${wine_env[@]}" "$work/watch" "${title[$1]}" "$settle" wine "${bin[$1]}"; }
 
-source "$top/bench/startup_rounds.sh"  # run_rounds, stats
+source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, stats
 run_rounds game bare
 printf '\nunder wine, medians of %d runs (lowest-highest)\n' "$runs"
 printf '%-6s %24s %24s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
