@@ -238,10 +238,10 @@ void PreviewLoader::show_meanwhile() {
     }
 }
 
-// Decodes the picture of the newest step, and beside it that of the latest earlier step still unknown: that one
-// shows should the newest fail, so a decode of it under way goes on rather
-// than being begun again. Older steps wait; each decoder has at most one of
-// the two.
+// Decodes the picture of the newest step, and beside it that of the latest
+// earlier step still unknown: that one shows should the newest fail, so a
+// decode of it under way goes on rather than being begun again. Older steps
+// wait; each decoder has at most one of the two.
 void PreviewLoader::want_unsettled() {
     std::vector<Job> jobs;
     for (auto step = steps_.rbegin(); step != steps_.rend() && jobs.size() < 2; ++step)
