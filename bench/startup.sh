@@ -335,23 +335,10 @@ measure() {
     ${arg[$1]:+"${arg[$1]}"}
 }
 
-source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, stats
+source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, medians
 run_rounds "${programs[@]}"
 
-printf '\nmedians of %d runs (lowest-highest)\n' "$runs"
-printf '%-6s %22s %22s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
-declare -A med=()
-for n in "${programs[@]}"; do
-  # shellcheck disable=SC2086  # one word per run on purpose
-  read -r mm ml mh <<<"$(stats 1e6 ${mapped[$n]})"
-  # shellcheck disable=SC2086
-  read -r pm pl ph <<<"$(stats 1e6 ${painted[$n]})"
-  # shellcheck disable=SC2086
-  read -r rm rl rh <<<"$(stats 1 ${rss[$n]})"
-  med[$n]="$mm $pm $rm"
-  printf '%-6s %8.1f (%5.1f-%5.1f) %8.1f (%5.1f-%5.1f) %8.0f (%6.0f-%6.0f)\n' \
-    "$n" "$mm" "$ml" "$mh" "$pm" "$pl" "$ph" "$rm" "$rl" "$rh"
-done
+medians "on this machine" "${programs[@]}"
 read -r gm gp gr <<<"${med[game]}"
 read -r bm bp br <<<"${med[bare]}"
 awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEGIN {

@@ -51,6 +51,27 @@ run_rounds() {
   echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+# medians TITLE PROGRAM...: a table of each program's medians with their
+# spread under TITLE; sets med[PROGRAM] to "mapped_ms painted_ms rss_kib".
+declare -A med=()
+medians() {
+  local title=$1 n mm ml mh pm pl ph rm rl rh
+  shift
+  printf '\n%s, medians of %d runs (lowest-highest)\n' "$title" "$runs"
+  printf '%-6s %24s %24s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
+  for n in "$@"; do
+    # shellcheck disable=SC2086  # one word per run on purpose
+    read -r mm ml mh <<<"$(stats 1e6 ${mapped[$n]})"
+    # shellcheck disable=SC2086
+    read -r pm pl ph <<<"$(stats 1e6 ${painted[$n]})"
+    # shellcheck disable=SC2086
+    read -r rm rl rh <<<"$(stats 1 ${rss[$n]})"
+    med[$n]="$mm $pm $rm"
+    printf '%-6s %8.1f (%6.1f-%6.1f) %8.1f (%6.1f-%6.1f) %8.0f (%6.0f-%6.0f)\n' \
+      "$n" "$mm" "$ml" "$mh" "$pm" "$pl" "$ph" "$rm" "$rl" "$rh"
+  done
+}
+
 # stats SCALE VALUES...: "median lowest highest", each divided by SCALE.
 stats() {
   local scale=$1

@@ -88,22 +88,9 @@ declare -A bin=([bare]="$game/bare.exe" [game]="$game/vavedodov.exe")
 # measure NAME: one run; prints "MAPPED_NS PAINTED_NS RSS_KB".
 measure() { watch_run "$1" "${dir[$1]}" env -i "${wine_env[@]}" "$work/watch" "${title[$1]}" "$settle" wine "${bin[$1]}"; }
 
-source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, stats
+source "$top/bench/startup_rounds.sh"  # watch_run, run_rounds, medians
 run_rounds game bare
-printf '\nunder wine, medians of %d runs (lowest-highest)\n' "$runs"
-printf '%-6s %24s %24s %26s\n' program "mapped ms" "painted ms" "VmRSS KiB"
-declare -A med=()
-for n in game bare; do
-  # shellcheck disable=SC2086  # one word per run on purpose
-  read -r mm ml mh <<<"$(stats 1e6 ${mapped[$n]})"
-  # shellcheck disable=SC2086
-  read -r pm pl ph <<<"$(stats 1e6 ${painted[$n]})"
-  # shellcheck disable=SC2086
-  read -r rm rl rh <<<"$(stats 1 ${rss[$n]})"
-  med[$n]="$mm $pm $rm"
-  printf '%-6s %8.1f (%6.1f-%6.1f) %8.1f (%6.1f-%6.1f) %8.0f (%6.0f-%6.0f)\n' \
-    "$n" "$mm" "$ml" "$mh" "$pm" "$pl" "$ph" "$rm" "$rl" "$rh"
-done
+medians "under wine" game bare
 read -r gm gp gr <<<"${med[game]}"
 read -r bm bp br <<<"${med[bare]}"
 awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEGIN {
