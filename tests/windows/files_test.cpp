@@ -5,6 +5,7 @@
 #include "loader.h"
 #include "paths.h"
 #include "startup.h"
+#include "temp_folder.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,14 +28,8 @@ using Status = FileBytes::Status;
 // A fresh temporary folder that is the current folder while a test runs.
 // Files are made through the wide-character API directly, not through Qt,
 // so that what the program reads is what Windows itself wrote.
-class WindowsFiles : public ::testing::Test {
+class WindowsFiles : public InTempFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
 
     // The absolute path of name in the folder, with '\' between parts.
     std::wstring absolute(const std::wstring& name) const {
@@ -56,9 +51,6 @@ protected:
         QFile file;
         return open_regular(file, path) && file.isOpen();
     }
-
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 // Windows takes these names for devices in any folder, with any extension:
