@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <stdexcept>
+#include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -28,18 +31,33 @@ namespace {
 
 using Status = FileBytes::Status;
 
+constexpr const char* kNotAFile = "not an ordinary file";
+
+// The text of the system's last error.
+std::string last_error() {
+#ifdef _WIN32
+    return std::system_category().message(int(::GetLastError()));
+#else
+    return std::generic_category().message(errno);
+#endif
+}
+
 // Reads into out until end of file, growing it, and stops once it holds
 // more than max bytes. The size the system reports (guess) is only a first
 // guess: the file may grow while it is read. read_some(to, room) reads at
 // most room bytes to to: how many it read, 0 at the end, < 0 on a failure.
 template <class ReadSome>
 Status read_all(std::string& out, std::uint64_t guess, std::uint64_t max, ReadSome read_some) {
-    out.resize(std::size_t(std::min(guess, max)) + 1);  // a spare byte shows the end without another call
+    // A spare byte past the most wanted shows the end, or a file too large,
+    // without another call; the largest cap has no byte past it.
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t room = max == top ? top : max + 1;
+    out.resize(std::size_t(std::min(guess == top ? top : guess + 1, room)));
     std::size_t filled = 0;
     for (;;) {
         if (filled == out.size()) {
             if (filled > max) return Status::too_large;
-            out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(filled) * 2, max + 1)));
+            out.resize(std::size_t(std::min<std::uint64_t>(std::max<std::uint64_t>(std::uint64_t(filled) * 2, 1), room)));
         }
         const std::ptrdiff_t got = read_some(out.data() + filled, out.size() - filled);
         if (got < 0) return Status::unreadable;
@@ -91,14 +109,16 @@ bool is_device_name(std::wstring_view name) {
     return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
 }
 
-// A path in the device namespace, "\\.\" or "\\?\": a port, a pipe, a
-// volume or a disk ("\\.\COM1", "\\.\pipe\x", "\\?\GLOBALROOT\..."), unless
-// a drive ("\\?\C:\...") or a share ("\\?\UNC\server\share\...") follows,
-// which names a file as the same path without the prefix does.
+// A path in the device namespace, "\\.\" or "\\?\", or in the system's
+// object namespace, "\??\": a port, a pipe, a volume or a disk ("\\.\COM1",
+// "\\.\pipe\x", "\??\pipe\x", "\\?\GLOBALROOT\..."), unless a drive
+// ("\\?\C:\...") or a share ("\\?\UNC\server\share\...") follows, which
+// names a file as the same path without the prefix does.
 bool is_device_path(std::wstring_view path) {
-    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1]) || !is_separator(path[3]) ||
-        (path[2] != L'.' && path[2] != L'?'))
-        return false;
+    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[3])) return false;
+    const bool devices = is_separator(path[1]) && (path[2] == L'.' || path[2] == L'?');
+    const bool objects = path[1] == L'?' && path[2] == L'?';
+    if (!devices && !objects) return false;
     const std::wstring_view rest = path.substr(4);
     const bool drive = rest.size() >= 3 && ((rest[0] >= L'A' && rest[0] <= L'Z') || (rest[0] >= L'a' && rest[0] <= L'z')) &&
                        rest[1] == L':' && is_separator(rest[2]);
@@ -118,15 +138,23 @@ bool is_device_path(std::wstring_view path) {
 // program shares less (it opened the file without sharing reads, or locked
 // a range of it), opening or reading fails, and the file is one that cannot
 // be read.
-Handle open_if_regular(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+Handle open_if_regular(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info, std::string& why) {
     const std::filesystem::path name = path.filename();
-    if (is_device_path(path.native()) || is_device_name(name.native())) return Handle();
+    if (is_device_path(path.native()) || is_device_name(name.native())) {
+        why = kNotAFile;
+        return Handle();
+    }
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) return Handle();
-    if (::GetFileType(file.handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (!file.valid()) {
+        why = last_error();
         return Handle();
+    }
+    if (::GetFileType(file.handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        why = kNotAFile;
+        return Handle();
+    }
     return file;
 }
 
@@ -142,21 +170,23 @@ Status read_all(HANDLE file, std::string& out, std::uint64_t guess, std::uint64_
 
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     BY_HANDLE_FILE_INFORMATION info{};
-    const Handle file = open_if_regular(path, info);
-    if (!file.valid()) return {};
+    FileBytes refused;
+    const Handle file = open_if_regular(path, info, refused.why);
+    if (!file.valid()) return refused;
     const std::uint64_t size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size > max_bytes) return {Status::too_large, {}};
     FileBytes out;
     out.status = read_all(file.handle, out.bytes, size, max_bytes);
+    if (out.status == Status::unreadable) out.why = last_error();
     if (out.status != Status::read) out.bytes.clear();
     return out;
 }
 
 // QFile reads a descriptor of the C runtime: one is made for the handle,
 // in binary mode, and owns it from then on.
-bool open_file(QFile& qfile, const std::filesystem::path& path) {
+bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why) {
     BY_HANDLE_FILE_INFORMATION info{};
-    Handle file = open_if_regular(path, info);
+    Handle file = open_if_regular(path, info, why);
     if (!file.valid()) return false;
     const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) return false;
@@ -186,10 +216,16 @@ public:
 // writer, and a file that turns out not to be regular is closed unread.
 // Whatever stands at path when it is opened is what fstat sees, so a FIFO
 // swapped in after a check cannot slip through.
-Descriptor open_if_regular(const std::filesystem::path& path, struct stat& info) {
+Descriptor open_if_regular(const std::filesystem::path& path, struct stat& info, std::string& why) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.fd < 0) return Descriptor();
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        why = last_error();
+        return Descriptor();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = kNotAFile;
+        return Descriptor();
+    }
     // Plain blocking reads from here on; for a regular file it changes nothing.
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -208,19 +244,21 @@ Status read_all(int fd, std::string& out, std::uint64_t guess, std::uint64_t max
 
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     struct stat info {};
-    const Descriptor file = open_if_regular(path, info);
-    if (file.fd < 0) return {};
+    FileBytes refused;
+    const Descriptor file = open_if_regular(path, info, refused.why);
+    if (file.fd < 0) return refused;
     const std::uint64_t size = info.st_size > 0 ? std::uint64_t(info.st_size) : 0;
     if (size > max_bytes) return {Status::too_large, {}};
     FileBytes out;
     out.status = read_all(file.fd, out.bytes, size, max_bytes);
+    if (out.status == Status::unreadable) out.why = last_error();
     if (out.status != Status::read) out.bytes.clear();
     return out;
 }
 
-bool open_file(QFile& qfile, const std::filesystem::path& path) {
+bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why) {
     struct stat info {};
-    Descriptor file = open_if_regular(path, info);
+    Descriptor file = open_if_regular(path, info, why);
     if (file.fd < 0) return false;
     if (!qfile.open(file.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return false;
     file.release();  // qfile closes it now
@@ -238,7 +276,7 @@ bool is_regular(const std::filesystem::path& path) {
 }
 
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    if (!is_regular(path)) return {};
+    if (!is_regular(path)) return {Status::unreadable, {}, kNotAFile};
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > max_bytes) return {Status::too_large, {}};
@@ -256,10 +294,15 @@ FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) 
     return out;
 }
 
-bool open_file(QFile& file, const std::filesystem::path& path) {
-    if (!is_regular(path)) return false;
+bool open_file(QFile& file, const std::filesystem::path& path, std::string& why) {
+    if (!is_regular(path)) {
+        why = kNotAFile;
+        return false;
+    }
     file.setFileName(QString::fromStdWString(path.wstring()));
-    return file.open(QIODevice::ReadOnly);
+    if (file.open(QIODevice::ReadOnly)) return true;
+    why = file.errorString().toStdString();
+    return false;
 }
 
 #endif
@@ -267,18 +310,24 @@ bool open_file(QFile& file, const std::filesystem::path& path) {
 }  // namespace
 
 FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    if (path.empty()) return {};
+    if (path.empty()) return {Status::unreadable, {}, "no path"};
+    FileBytes out;
     try {
-        return read_file(path, max_bytes);
+        out = read_file(path, max_bytes);
     } catch (const std::bad_alloc&) {
-        return {};  // a file larger than memory cannot be read
+        return {Status::unreadable, {}, "not enough memory"};  // a file larger than memory cannot be read
     } catch (const std::length_error&) {
-        return {};
+        return {Status::unreadable, {}, "not enough memory"};
     }
+    if (out.status == Status::too_large) out.why = "larger than " + std::to_string(max_bytes) + " bytes";
+    return out;
 }
 
-bool open_regular(QFile& file, const std::filesystem::path& path) {
-    return !path.empty() && open_file(file, path);
+bool open_regular(QFile& file, const std::filesystem::path& path, std::string* why) {
+    std::string reason = "no path";
+    const bool opened = !path.empty() && open_file(file, path, reason);
+    if (!opened && why) *why = reason;
+    return opened;
 }
 
 }  // namespace pictures

@@ -17,6 +17,7 @@ struct FileBytes {
     };
     Status status = Status::unreadable;
     std::string bytes;
+    std::string why{};  // unless read: the system's reason, for the standard error output
 };
 
 // The bytes of the regular file at path, at most max_bytes of them. A FIFO, a
@@ -29,7 +30,8 @@ struct FileBytes {
 FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 // Opens the regular file at path for reading as file (which must not be
-// open), refusing anything else as read_whole_file does. False when refused.
-bool open_regular(QFile& file, const std::filesystem::path& path);
+// open), refusing anything else as read_whole_file does. False when refused,
+// with the reason in why when given.
+bool open_regular(QFile& file, const std::filesystem::path& path, std::string* why = nullptr);
 
 }  // namespace pictures

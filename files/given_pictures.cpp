@@ -37,11 +37,17 @@ bool is_folder(const fs::path& p) {
 }
 
 // A file that opens for reading and holds a picture by its name or by its
-// first bytes.
-bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes) {
+// first bytes; else why not.
+bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes, std::string& why) {
     QFile file;
-    if (!open_regular(file, p)) return false;
-    return has_picture_suffix(p.filename(), suffixes) || !announced_format(file.peek(signature_bytes)).isEmpty();
+    if (!open_regular(file, p, &why)) return false;
+    if (has_picture_suffix(p.filename(), suffixes) || !announced_format(file.peek(signature_bytes)).isEmpty()) return true;
+    why = "not a picture";
+    return false;
+}
+
+void tell(const Skipped& skipped, const QString& path, const std::string& why) {
+    if (skipped) skipped(path + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str()));
 }
 
 }  // namespace
@@ -73,7 +79,7 @@ QStringList path_arguments(const QStringList& words) {
     return paths;
 }
 
-std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes) {
+std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes, const Skipped& skipped) {
     std::vector<QString> names;
     const fs::path dir = to_path(folder);
     std::error_code ec;
@@ -84,21 +90,26 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
         if (is_hidden(text) || !has_picture_suffix(name, suffixes) || !it->is_regular_file(type_ec)) continue;
         names.push_back(text);
     }
+    if (ec) tell(skipped, folder, ec.message());
     sort_naturally(names);
     for (QString& name : names) name = to_text(dir / to_path(name));
     return names;
 }
 
-std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes) {
+std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes,
+                                    const Skipped& skipped) {
     std::vector<QString> out;
     for (const QString& given : paths) {
         if (given.isEmpty()) continue;
         const fs::path written = to_path(given);
         const fs::path p = written.is_absolute() ? written : to_path(base) / written;
+        std::string why;
         if (is_folder(p)) {
-            for (QString& picture : folder_pictures(to_text(p), suffixes)) out.push_back(std::move(picture));
-        } else if (is_readable_picture(p, suffixes)) {
+            for (QString& picture : folder_pictures(to_text(p), suffixes, skipped)) out.push_back(std::move(picture));
+        } else if (is_readable_picture(p, suffixes, why)) {
             out.push_back(to_text(p));
+        } else {
+            tell(skipped, to_text(p), why);
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace pictures {
@@ -36,7 +37,10 @@ QStringList path_arguments(const QStringList& words);
 // one of suffixes. Subfolders are not entered, and hidden files (a name that
 // starts with '.') are left out, as a file manager leaves them out. Empty
 // when the folder cannot be read.
-std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes);
+// Told of each path that gives nothing, with the reason: "PATH: REASON".
+using Skipped = std::function<void(const QString& why)>;
+std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes,
+                                     const Skipped& skipped = {});
 
 // The pictures that paths name, in the order given: a folder gives its
 // pictures (folder_pictures), a file gives itself when it is a regular file
@@ -46,7 +50,9 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
 // picture, a folder that cannot be read) gives nothing, and no failure.
 // A relative path is taken from base, an absolute folder; every path given
 // back is absolute, so that it names the same file whatever the current
-// folder. Opening never waits (see open_regular).
-std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes);
+// folder. Opening never waits (see open_regular). skipped, when given, is
+// told of each path given that gives nothing.
+std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes,
+                                    const Skipped& skipped = {});
 
 }  // namespace pictures

@@ -12,6 +12,10 @@ namespace {
 
 using Status = FileBytes::Status;
 
+QString reason(const QString& path, const FileBytes& file) {
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(file.why.c_str());
+}
+
 // True when every setting was read. The settings file is the one in folder
 // (the current folder when empty).
 bool read_settings(StartupFiles& out, const QString& folder = {}) {
@@ -22,6 +26,7 @@ bool read_settings(StartupFiles& out, const QString& folder = {}) {
     const FileBytes ini = read_whole_file(resolve_path(name), max_settings_bytes);
     if (ini.status != Status::read) {
         out.settings.message = ini.status == Status::too_large ? SettingsMessage::faulty : SettingsMessage::missing;
+        out.reasons << reason(name, ini);
         return false;
     }
     try {
@@ -36,6 +41,7 @@ void read_list(StartupFiles& out) {
     FileBytes list = read_whole_file(resolve_path(*out.settings.values.list_path), max_list_bytes);
     if (list.status != Status::read) {
         out.settings.message = SettingsMessage::faulty;
+        out.reasons << reason(*out.settings.values.list_path, list);
         return;
     }
     try {
@@ -66,9 +72,15 @@ StartupFiles read_startup_files(std::vector<QString> pictures) {
     read_settings(out);
     if (out.settings.message == SettingsMessage::missing && !pictures.empty()) {
         const QString folder = folder_of(pictures.front());
-        if (!folder.isEmpty()) read_settings(out, folder);
+        if (!folder.isEmpty()) {
+            out.reasons.clear();  // the picture's folder has the last word
+            read_settings(out, folder);
+        }
     }
-    if (out.settings.message == SettingsMessage::missing) out.settings = {};
+    if (out.settings.message == SettingsMessage::missing) {
+        out.settings = {};
+        out.reasons.clear();  // no message: the default settings, without a word
+    }
     out.list = PictureList::from_paths(std::move(pictures));
     if (!out.list.empty()) out.list.set_current(0);
     return out;

@@ -1,6 +1,8 @@
 // The reading half of `apply_settings`: the settings file, then the picture list.
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +22,9 @@ inline constexpr std::uint64_t max_list_bytes = std::uint64_t(1) << 30;  // unre
 struct StartupFiles {
     SettingsRead settings;  // its message covers a list file that cannot be read (faulty)
     PictureList list;       // empty, current -1, unless the settings read fully
+    // Why a file behind the message could not be read: "PATH: REASON", one
+    // a file; for the standard error output as the message shows.
+    QStringList reasons;
 };
 
 // Reads "Vavedodov.ini" from the current folder (matched ignoring case where

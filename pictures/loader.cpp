@@ -55,13 +55,16 @@ using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
 // Decodes from in at size (when valid), orientation applied, and tells
 // header first. The format is told from the content, as Qt does for a file
 // opened by name too.
-std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header) {
+std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header, QString& why) {
     const QByteArray format = announced_format(in.peek(signature_bytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
-    if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels) return std::nullopt;
+    if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels) {
+        why = QStringLiteral("more than 16384 x 16384 pixels");
+        return std::nullopt;
+    }
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (header && !own.isEmpty()) header(own, turn);
     if (size.isValid() && !size.isEmpty()) {
@@ -70,7 +73,10 @@ std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header) {
         reader.setScaledSize(size);
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) return std::nullopt;
+    if (!reader.read(&image) || image.isNull()) {
+        why = reader.errorString();
+        return std::nullopt;
+    }
     return image;
 }
 
@@ -125,14 +131,21 @@ QImage camera_copy(const QByteArray& jpeg, QSize own, QImageIOHandler::Transform
 }
 
 std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
-                                   const Early& early) {
+                                   const Early& early, QString& why) {
     QFile file;
-    if (!open_regular(file, resolve_path(path))) return std::nullopt;
+    std::string refused;
+    if (!open_regular(file, resolve_path(path), &refused)) {
+        why = QString::fromLocal8Bit(refused.c_str());
+        return std::nullopt;
+    }
     StoppableReader in(file, stop);
     QByteArray thumbnail;
     if (starts_as_jpeg(in)) {
         const bool complete = jpeg_complete(in);
-        if (!complete || !in.seek(0)) return std::nullopt;
+        if (!complete || !in.seek(0)) {
+            why = QStringLiteral("a JPEG cut short");
+            return std::nullopt;
+        }
         if (early && !stopped(stop)) {
             thumbnail = exif_thumbnail(in);
             if (!in.seek(0)) return std::nullopt;
@@ -148,7 +161,7 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
             early(copy);
         };
     }
-    return decode(in, size, header);
+    return decode(in, size, header, why);
 }
 
 }  // namespace
@@ -157,12 +170,14 @@ PictureLoad load_picture(const QString& path, QSize size, qreal dpr, const std::
                          const Early& early) {
     if (path.isEmpty()) return {Loaded::none, {}};
     std::optional<QImage> image;
+    QString why;
     try {
-        image = read_picture(path, size, dpr, stop, early);
+        image = read_picture(path, size, dpr, stop, early, why);
     } catch (const std::bad_alloc&) {
         image.reset();  // a picture too large for memory is one that cannot be read
+        why = QStringLiteral("not enough memory");
     }
-    if (!image) return {Loaded::failed, {}};
+    if (!image) return {Loaded::failed, {}, why.isEmpty() ? QStringLiteral("cannot be read") : why};
     image->setDevicePixelRatio(dpr);
     return {Loaded::picture, std::move(*image)};
 }

@@ -19,6 +19,7 @@ enum class Loaded {
 struct PictureLoad {
     Loaded status;
     QImage image;  // null unless status is picture
+    QString why{};  // for a failure: what went wrong, for the standard error output
 };
 
 // Pictures that claim more pixels than this (16384 x 16384) are refused

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
@@ -29,5 +31,12 @@ void show(const QString& text) {
 }
 
 Sink set_sink(Sink s) { return std::exchange(sink(), std::move(s)); }
+
+void report(const QString& why) {
+    QString line = QStringLiteral("vavedodov: ") + why;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 }  // namespace messages

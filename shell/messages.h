@@ -17,4 +17,9 @@ void show(const QString& text);
 // Installs a sink (an empty one brings the box back); returns the previous sink.
 Sink set_sink(Sink sink);
 
+// Writes why something could not be read ("PATH: REASON") as one line to the
+// standard error output, for a player who started the game from a terminal.
+// The player's own message, if any, is the box's.
+void report(const QString& why);
+
 }  // namespace messages

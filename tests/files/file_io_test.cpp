@@ -6,6 +6,7 @@
 #include "temp_folder.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #ifndef _WIN32
@@ -89,6 +90,23 @@ TEST_F(FileKinds, FollowsLinksAndRefusesFifosDevicesAndSockets) {
         {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
     };
     for (const Case& c : cases) check(c);
+#endif
+}
+
+// A file whose size the system gives as 0 although it holds text, as the
+// files under /proc do, is read whole however large the cap: the buffer
+// grows from one byte, and the largest cap does not wrap round to none.
+TEST_F(FileKinds, AFileLargerThanItsReportedSizeReadsWholeUnderAnyCap) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no files that report a size of 0 and hold more";
+#else
+    for (const std::uint64_t cap : {std::uint64_t(1) << 20, std::numeric_limits<std::uint64_t>::max()}) {
+        SCOPED_TRACE(cap);
+        const FileBytes got = read_whole_file("/proc/self/status", cap);
+        ASSERT_EQ(got.status, Status::read);
+        EXPECT_NE(got.bytes.find("Name:"), std::string::npos);
+        EXPECT_GT(got.bytes.size(), 100u);
+    }
 #endif
 }
 

@@ -62,6 +62,7 @@ TEST_F(WindowsFiles, DeviceNamesAreNoFiles) {
         L"NUL", L"nul", L"Nul.txt", L"NUL .jpg", L"nul.tar.gz", L"CON", L"con.png", L"CONIN$", L"CONOUT$",
         L"AUX", L"PRN", L"COM1", L"com9.jpg", L"LPT1", L"lpt3.png", L"COM\u00B9", L"obrazky\\NUL",
         L"obrazky\\COM1.jpg", L"obrazky/con", L"\\\\.\\NUL", L"\\\\.\\COM1", L"//./nul", L"\\\\?\\GLOBALROOT\\Device\\Null",
+        L"\\??\\COM1", L"\\??\\NUL", L"\\??\\GLOBALROOT\\Device\\Null",
     };
     for (const wchar_t* name : devices) {
         SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
@@ -89,6 +90,10 @@ TEST_F(WindowsFiles, PipeIsNotOpened) {
     EXPECT_EQ(read_whole_file(name, 1000).status, Status::unreadable);
     EXPECT_FALSE(opens(name));
     EXPECT_FALSE(opens(L"//./pipe/vavedodov-test-" + std::to_wstring(::GetCurrentProcessId())));
+    // The same pipe in the system's object namespace.
+    EXPECT_FALSE(opens(L"\\??\\pipe\\vavedodov-test-" + std::to_wstring(::GetCurrentProcessId())));
+    EXPECT_EQ(read_whole_file(L"\\??\\pipe\\vavedodov-test-" + std::to_wstring(::GetCurrentProcessId()), 1000).status,
+              Status::unreadable);
     // Still waiting for its first client.
     EXPECT_FALSE(::ConnectNamedPipe(server, nullptr));
     EXPECT_EQ(::GetLastError(), DWORD(ERROR_PIPE_LISTENING));
