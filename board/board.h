@@ -123,6 +123,13 @@ struct Shuffle {
 // True in the phases where the shuffle button shows: ready and solved.
 inline bool can_shuffle(const Board& b) { return b.phase == Phase::ready || b.phase == Phase::solved; }
 
+// True where the move count shows: while playing and once solved, and while
+// a solved picture is shuffled anew, whose last count stays in view until the
+// new game starts at 0.
+inline bool count_shown(const Board& b) {
+    return b.phase == Phase::playing || b.phase == Phase::solved || (b.phase == Phase::shuffling && b.moves > 0);
+}
+
 // The shuffle's first step (only when can_shuffle): the phase becomes
 // shuffling, and the draws that factor makes are counted out.
 Shuffle start_shuffle(Board& b, double factor);

@@ -1,6 +1,5 @@
 #include "about_box.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -9,9 +8,8 @@
 #include "twips.h"
 #include "views.h"
 
-AboutBox::AboutBox(GameHost& host)
-    : QWidget(nullptr, ui::tool_window_flags), host_(host) {
-    ui::set_up_tool_window(this, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630);
+AboutBox::AboutBox(QWidget* main, const GameHost& host)
+    : ui::ToolWindow(main, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
     ui::set_background(this, ui::colour(0x00C0C0C0));
 
     auto* icon = new QLabel(this);
@@ -47,19 +45,30 @@ AboutBox::AboutBox(GameHost& host)
     connect(okButton, &QPushButton::clicked, this, &AboutBox::ok_clicked);
 
     // The main window's colours.
-    const QColor background = host_.background_colour();
+    const QColor background = host.background_colour();
     ui::set_background(this, background);
-    separator->setColour(host_.separator_colour());
+    separator->setColour(host.separator_colour());
     ui::set_button_colour(okButton, background);
-    for (QLabel* l : {makers, releaseNote, copyright, email}) ui::set_text_colour(l, host_.caption_colour());
+    for (QLabel* l : {makers, releaseNote, copyright, email}) ui::set_text_colour(l, host.caption_colour());
+    tell_texts();
+}
+
+// A screen reader reads a dialog's loose texts of three words and more
+// instead of its description, which would leave out the name, the version and
+// the address: each text is tied to the box as one of its labels, so that the
+// description is read.
+void AboutBox::tell_texts() {
+    QStringList sentences;
+    for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (l->text().isEmpty()) continue;
+        l->setBuddy(this);
+        const QString text = l->text().simplified();
+        sentences << (text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'));
+    }
+    setAccessibleDescription(sentences.join(QLatin1Char(' ')));
 }
 
 void AboutBox::ok_clicked() { close(); }
-
-void AboutBox::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    host_.window_closed();
-}
 
 // OK is both the default and the cancel button.
 void AboutBox::keyPressEvent(QKeyEvent* e) {

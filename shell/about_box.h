@@ -1,29 +1,27 @@
 // The about box: names the program and its makers in the main window's colours.
 #pragma once
 
-#include <QWidget>
+#include "views.h"
 
 class QLabel;
 class QPushButton;
 
 class GameHost;
-namespace ui {
-class Line;
-}
 
-class AboutBox : public QWidget {
+class AboutBox : public ui::ToolWindow {
     Q_OBJECT
 public:
-    // Takes the main window's colours.
-    explicit AboutBox(GameHost& host);
+    // A child of the main window, in its colours. Read whole as it opens: its
+    // description is all its texts, each ended as a sentence.
+    AboutBox(QWidget* main, const GameHost& host);
     void ok_clicked();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
-    GameHost& host_;
+    void tell_texts();
+
     QLabel* makers;
     QLabel* releaseNote;
     QLabel* copyright;

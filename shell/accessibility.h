@@ -8,9 +8,9 @@ class QWidget;
 
 namespace accessibility {
 
-// Installs the interfaces of the board and its cells, the tile frames, the
-// picture views, the plain panels and the two small windows; once, when the
-// application is made.
+// Installs the interfaces of the program's own controls (the board and its
+// cells, the tile frames, the picture views, the panel of the main window and
+// the small windows, each a dialog); once, when the application is made.
 void install();
 
 // Has a screen reader say `text` now, as a notification from `window`,

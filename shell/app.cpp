@@ -43,6 +43,15 @@ public:
         if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) return {};
         return QProxyStyle::standardIcon(icon, option, widget);
     }
+    // The chooser and the about box are tool windows of the main one. Each is
+    // the active window only while it has the keyboard itself, as a window
+    // of its own would be: what the main window draws and tells a screen
+    // reader does not change as one of them opens over it.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Widget_ShareActivation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
     void drawPrimitive(PrimitiveElement e, const QStyleOption* option, QPainter* p, const QWidget* w) const override {
         focus_shown(option, [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(e, o, p, w); });
     }

@@ -19,6 +19,4 @@ public:
     // The chooser's Ok: sets the main window up for a new game on this picture
     // (a null image gives a game with no picture), whose file name is name.
     virtual void start_new_game(const QImage& picture, const QString& name) = 0;
-    // A window that it opened has closed: the main window takes the focus back.
-    virtual void window_closed() = 0;
 };

@@ -103,8 +103,9 @@ int main(int argc, char* argv[]) {
     // The settings, the list or the pictures named, the built-in pictures and
     // the font list are read on a worker while the application is set up and
     // the window made.
+    shell::Worker startup_worker(&app);
     std::future<shell::StartupData> startup =
-        shell::read_startup_async(pictures::path_arguments(QCoreApplication::arguments().mid(1)));
+        shell::read_startup(startup_worker, pictures::path_arguments(QCoreApplication::arguments().mid(1)));
     shell::setup_application(app);
     MainWindow window(std::move(startup));
     window.show_centred();

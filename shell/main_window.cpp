@@ -14,25 +14,21 @@
 #include <new>
 #include <random>
 
+#include "board_view.h"
 #include "messages.h"
 #include "twips.h"
 #include "views.h"
 
 namespace {
 
-constexpr QRgb kGrey = 0xC0C0C0;
 const QString kComplete = QStringLiteral("Obrázek je kompletní!");
+const QString kTitle = QStringLiteral("Vavedodov - Raderiz");
 
 QWidget* frame(QWidget* parent, const char* name, QRect r) {
     auto* f = new QWidget(parent);
     f->setObjectName(name);
     f->setGeometry(r);
     return f;
-}
-
-// Where slot s (1..16) lies, as a player reads it.
-QString place(int slot) {
-    return QStringLiteral("řádek %1, sloupec %2").arg((slot - 1) / 4 + 1).arg((slot - 1) % 4 + 1);
 }
 
 // Names a control for assistive technology; a name that did not change is
@@ -95,45 +91,49 @@ MainWindow::MainWindow(std::future<shell::StartupData> pending)
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
       make_source_(shuffle_source),
       drops_([this](std::vector<QString> pictures) { add_pictures(std::move(pictures)); }) {
+    setup_window();   // the title and the client area, of a fixed size
+    setup_menu();     // Hra: Nová hra, O programu, Konec
+    // Creation order is stacking order: the column's labels, lines and
+    // pictures first, then the board and the button, and the intro frame and
+    // the curtain on top.
+    setup_column();   // the count, the preview, the link, the credits
+    setup_board();    // the board, the shuffle button, the intro, the curtain
+    setup_timers();   // the completion check, the start-up timer
+    layout()->activate();  // the window reckons its size while start-up reads
+    take_startup(pending.get());  // the built-in pictures, the settings, the list
+    drops_.watch(this);
+    render();
+}
+
+void MainWindow::setup_window() {
     setObjectName("mainWindow");
     setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
-    setWindowTitle(QStringLiteral("Vavedodov - Raderiz"));
-    client = new QWidget(this);
+    setWindowTitle(kTitle);
+    client = new ui::Panel(this);
     client->setObjectName("client");
     client->setFixedSize(ui::px(9285), ui::px(7485));
-    ui::set_background(client, QColor(kGrey));
+    ui::set_background(client, QColor(ui::kIntroGrey));
     setCentralWidget(client);
-    setup_menu();
-    // Creation order is stacking order: images, labels and lines first, then
-    // the frames and the button, and the intro frame and the curtain on top.
-    setup_column();
-    setup_board();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void MainWindow::setup_timers() {
     completionCheck.setInterval(500);
     connect(&completionCheck, &QTimer::timeout, this, &MainWindow::check_completion);
     startupTimer.setInterval(1000);
     connect(&startupTimer, &QTimer::timeout, this, &MainWindow::startup_elapsed);
     startupTimer.start();
+}
 
-    for (int k = 1; k <= board::kTiles; ++k) tileImages[k]->resize(ui::kBoardPixels, ui::kBoardPixels);
-    layout()->activate();  // the window reckons its size while the value is read
-    shell::StartupData startup = pending.get();
+// The list is empty after a failure of the settings, unless pictures were
+// named on the command line.
+void MainWindow::take_startup(shell::StartupData startup) {
     place_builtin_pictures(startup.pictures);
     apply_settings(startup.files);
-    // The list is empty after a failure of the settings, unless pictures
-    // were named on the command line.
     files_.pictures = std::move(startup.files.list);
-    if (startup.files.settings.message == pictures::SettingsMessage::none || !files_.pictures.empty())
-        files_.picture_path = files_.pictures.current_path().value_or(QString());
-    drops_.watch(this);
-    render();
 }
 
-MainWindow::~MainWindow() {
-    delete chooser_;
-    delete about_;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::setup_menu() {
     // Access keys and the usual shortcuts; the shortcuts work from every
@@ -189,24 +189,11 @@ void MainWindow::setup_column() {
 }
 
 void MainWindow::setup_board() {
-    // Frames paint their own face, not the window's colour showing through.
-    const QColor frame_colour = QApplication::palette().color(QPalette::Window);
-    boardArea = new ui::BoardArea(client);
-    boardArea->setObjectName("boardArea");
-    ui::place(boardArea, 0, 0, 7440, 7440);
-    boardArea->setAccessibleName(QStringLiteral("Hrací plocha"));
-    connect(boardArea, &ui::BoardArea::arrow, this, &MainWindow::arrow_key);
-    for (int k = 1; k <= board::kTiles; ++k) {
-        const board::Point at = board::home(k);
-        tileFrames[k] = new ui::TileFrame(client, k == board::kEmptyTile);
-        tileFrames[k]->setObjectName(QStringLiteral("tileFrame%1").arg(k));
-        tileFrames[k]->setGeometry(ui::rect(at.left, at.top, board::kPitch, board::kPitch));
-        ui::set_background(tileFrames[k], k == 2 ? QColor(kGrey) : frame_colour);
-        tileImages[k] = new ui::ImageView(tileFrames[k], false);
-        tileImages[k]->setObjectName(QStringLiteral("tileImage%1").arg(k));
-        connect(tileImages[k], &ui::ImageView::clicked, this, [this, k] { tile_clicked(k); });
-        connect(tileFrames[k], &ui::TileFrame::pressed, this, [this, k] { tile_clicked(k); });
-    }
+    boardView = new ui::BoardView(client, board_, [this](int k) { return tile_clicked(k); });
+    boardView->setObjectName("boardArea");
+    ui::place(boardView, 0, 0, 7440, 7440);
+    boardView->setAccessibleName(QStringLiteral("Hrací plocha"));
+    connect(boardView, &ui::BoardView::arrow, this, &MainWindow::arrow_key);
 
     shuffleButton = new QPushButton(QStringLiteral("Zamíchej políčka"), client);
     shuffleButton->setObjectName("shuffleButton");
@@ -228,17 +215,17 @@ void MainWindow::setup_board() {
     ui::place(introImage, 0, 0, 7200, 7200);
 
     curtain = frame(client, "curtain", ui::rect(0, 0, 7335, 7335));
-    ui::set_background(curtain, frame_colour);
+    ui::set_background(curtain, QApplication::palette().color(QPalette::Window));
     curtain->hide();
-    boardArea->setFocus();
-    setTabOrder(shuffleButton, boardArea);
-    setTabOrder(boardArea, webLink);
+    boardView->setFocus();
+    setTabOrder(shuffleButton, boardView);
+    setTabOrder(boardView, webLink);
 }
 
 // When the shuffle button hides while it has the focus, the board takes it,
 // so that the keys that follow play the board.
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == shuffleButton && e->type() == QEvent::Hide && focusWidget() == shuffleButton) boardArea->setFocus();
+    if (watched == shuffleButton && e->type() == QEvent::Hide && focusWidget() == shuffleButton) boardView->setFocus();
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -291,8 +278,7 @@ void MainWindow::apply_settings(const pictures::StartupFiles& files) {
         ui::set_button_colour(shuffleButton, c);
         ui::set_background(curtain, c);
     }
-    if (s.tile_colour)
-        for (int k = 1; k <= board::kTiles; ++k) ui::set_background(tileFrames[k], ui::colour(*s.tile_colour));
+    if (s.tile_colour) boardView->setTileColour(ui::colour(*s.tile_colour));
     if (s.foreground) {
         const QColor c = ui::colour(*s.foreground);
         for (QLabel* l : {moveCaption, moveCounter, creditsLabel, previewCaption}) ui::set_text_colour(l, c);
@@ -304,8 +290,10 @@ void MainWindow::apply_settings(const pictures::StartupFiles& files) {
         rightLine->setStyle(*s.line_style);
     }
     if (s.factor) files_.shuffle_factor = *s.factor;
-    if (files.settings.message != pictures::SettingsMessage::none)
+    if (files.settings.message != pictures::SettingsMessage::none) {
+        for (const QString& why : files.reasons) messages::report(why);
         messages::show(pictures::message_text(files.settings.message));
+    }
 }
 
 // Only a shown button shuffles: an accessible press clicks a hidden button
@@ -326,10 +314,12 @@ void MainWindow::shuffle() {
 
 // The board decides: outside a game under way (the intro picture or the
 // curtain covering the board, the shuffle button shown) nothing moves.
-void MainWindow::tile_clicked(int k) {
-    if (board::play(board_, k) == board::Move::ignored) return;
+board::Move MainWindow::tile_clicked(int k) {
+    const board::Move result = board::play(board_, k);
+    if (result == board::Move::ignored) return result;
     render();
-    boardArea->moved(tileFrames[k], moveCounter->accessibleName());  // the tile, its place and the count
+    boardView->moved(k, moveCounter->accessibleName());  // the tile, its place and the count
+    return result;
 }
 
 // An arrow moves the tile that lies on the far side of the hole, as a click on it.
@@ -370,35 +360,17 @@ void MainWindow::start_new_game(const QImage& picture, const QString& name) {
         picture_.setDevicePixelRatio(dpr);
     }
     board::new_game(board_);
-    lay_out_picture();
+    boardView->setPicture(picture_);
     render();
     shuffleButton->setFocus();  // the next step is the shuffle
 }
 
-// Each tile image shows the whole picture, shifted so that its frame clips
-// out the square of its home slot. The empty tile's image is shrunk to
-// nothing and stays so.
-void MainWindow::lay_out_picture() {
-    for (int k = 1; k <= board::kTiles; ++k) {
-        const board::Point off = board::image_offset(k);
-        tileImages[k]->move(ui::px(off.left), ui::px(off.top));
-        tileImages[k]->setPicture(picture_);
-    }
-    tileImages[board::kEmptyTile]->resize(0, 0);
-}
 
-// Shows what the board's phase says. The count shows while a game is under
-// way or done; a new shuffle of a solved picture leaves the last count in
-// view until the new game starts at 0.
+// Shows what the board's phase says.
 void MainWindow::render() {
     using board::Phase;
     const Phase phase = board_.phase;
-    for (int k = 1; k <= board::kTiles; ++k) {
-        const board::Point at = board_.position(k);
-        tileFrames[k]->move(ui::px(at.left), ui::px(at.top));
-        set_name(tileFrames[k], k == board::kEmptyTile ? QStringLiteral("Volné pole, ") + place(board_.slot[k])
-                                                       : QStringLiteral("Dílek %1, ").arg(k) + place(board_.slot[k]));
-    }
+    boardView->draw();
     introFrame->setVisible(phase == Phase::intro);
     curtain->setVisible(phase == Phase::shuffling);
     shuffleButton->setVisible(board::can_shuffle(board_));
@@ -406,20 +378,25 @@ void MainWindow::render() {
     previewCaption->setVisible(phase != Phase::intro);
     moveCounter->setText(QString::number(board_.moves));
     set_name(moveCounter, moveCaption->text() + QLatin1Char(' ') + moveCounter->text());
-    moveCounter->setVisible(phase == Phase::playing || phase == Phase::solved ||
-                            (phase == Phase::shuffling && board_.moves > 0));
+    const bool counted = board::count_shown(board_);
+    moveCounter->setVisible(counted);
+    client->setReadElsewhere(moveCaption, counted);  // the counter's name reads its caption
     if (phase != Phase::playing) completionCheck.stop();
     else if (!completionCheck.isActive()) completionCheck.start();
 }
 
-// A window that was closed lives on hidden until the event loop discards it;
-// a new opening before then (Esc, then Ctrl+N at once) makes a new one, and
-// the closed one goes at once rather than outlive this window unowned.
+// The chooser and the about box live while they are open: each is a child of
+// this window, made as it opens, forgotten as it closes and deleted by the
+// event loop soon after (or with this window). An opening after a close
+// (Esc, then Ctrl+N at once) makes a new one.
 template <class Window>
 void MainWindow::open_window(QPointer<Window>& window) {
-    if (window && window->isHidden()) delete window.data();
     if (!window) {
-        window = new Window(*this);
+        window = new Window(this, *this);
+        connect(window, &ui::ToolWindow::closed, this, [this, &window] {
+            window = nullptr;
+            window_closed();
+        });
         ::show_centred(window);
     }
     window->show();
@@ -444,7 +421,7 @@ void MainWindow::add_pictures(std::vector<QString> pictures) {
         return;  // a drop too large for memory is no drop
     }
     files_.pictures.set_current(first);
-    const bool was_open = chooser_ && !chooser_->isHidden();
+    const bool was_open = chooser_ != nullptr;
     open_chooser();  // a new chooser opens on the current entry
     if (was_open) chooser_->show_current();
 }
@@ -479,10 +456,10 @@ void MainWindow::window_closed() {
         // Another window that is open, or opened since, keeps the focus.
         const QWidget* active = QApplication::activeWindow();
         if (active && active != this && active->isVisible()) return;
-        if ((chooser_ && chooser_->isVisible()) || (about_ && about_->isVisible())) return;
+        if (chooser_ || about_) return;
         activateWindow();
         raise();
-        (shuffleButton->isVisible() ? static_cast<QWidget*>(shuffleButton) : boardArea)->setFocus();
+        (board::can_shuffle(board_) ? static_cast<QWidget*>(shuffleButton) : boardView)->setFocus();
     });
 }
 

@@ -26,10 +26,10 @@ class QLabel;
 class QPushButton;
 
 namespace ui {
-class BoardArea;
+class BoardView;
 class ImageView;
 class Line;
-class TileFrame;
+class Panel;
 }  // namespace ui
 
 class MainWindow : public QMainWindow, public GameHost {
@@ -39,7 +39,6 @@ public:
     struct GameFiles {
         QString list_path;                                  // the list file's path, from the settings
         QString shuffle_factor = QStringLiteral("1");       // as the settings write it
-        QString picture_path = QStringLiteral("2.jpg");     // the path of the list's current entry at start-up
         pictures::PictureList pictures;                     // the picture list and its current entry
     };
 
@@ -60,7 +59,7 @@ public:
 
     // What the player does.
     void shuffle_clicked();   // "Zamíchej políčka"
-    void tile_clicked(int k); // tile k, 1..16, by a click, a key or an accessible press
+    board::Move tile_clicked(int k); // tile k, 1..16, by a click, a key or an accessible press
     void open_chooser();      // "Nová hra"
     void open_about_box();    // "O programu"
     void quit();              // "Konec"
@@ -79,7 +78,6 @@ public:
     QColor caption_colour() const override;
     const QImage& icon() const override { return icon_; }
     void start_new_game(const QImage& picture, const QString& name) override;
-    void window_closed() override;
 
     const board::Board& game() const { return board_; }
     const GameFiles& files() const { return files_; }
@@ -99,7 +97,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void setup_window();
     void setup_menu();
+    void setup_timers();
+    void take_startup(shell::StartupData startup);
     void setup_column();
     void setup_board();
     void place_builtin_pictures(const builtin::Pictures& p);
@@ -107,7 +108,7 @@ private:
     void arrow_key(Qt::Key key);
     void paint_first();
     void shuffle();
-    void lay_out_picture();
+    void window_closed();
     void render();
     template <class Window>
     void open_window(QPointer<Window>& window);
@@ -122,13 +123,11 @@ private:
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
 
-    QWidget* client;
+    ui::Panel* client;
     QWidget* introFrame;
     ui::ImageView* introImage;
     QWidget* curtain;                               // covers the board while it is shuffled
-    ui::BoardArea* boardArea;                       // the board's keyboard focus, under the tiles
-    std::array<ui::TileFrame*, 17> tileFrames{};    // index = the tile's identity
-    std::array<ui::ImageView*, 17> tileImages{};
+    ui::BoardView* boardView;
     QPushButton* shuffleButton;
     QLabel* moveCaption;
     QLabel* moveCounter;

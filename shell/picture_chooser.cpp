@@ -1,6 +1,5 @@
 #include "picture_chooser.h"
 
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
@@ -29,9 +28,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 }  // namespace
 
-PictureChooser::PictureChooser(GameHost& host)
-    : QWidget(nullptr, ui::tool_window_flags), host_(host) {
-    ui::set_up_tool_window(this, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210);
+PictureChooser::PictureChooser(QWidget* main, GameHost& host)
+    : ui::ToolWindow(main, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
 
     previewOutline = new ui::Shape(this);
     previewOutline->setObjectName("previewOutline");
@@ -103,11 +101,6 @@ void PictureChooser::changeEvent(QEvent* e) {
 // it, one that fails to read says nothing, as the preview stays.
 void PictureChooser::tell_picture() { accessibility::announce(this, previewView->accessibleName()); }
 
-void PictureChooser::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    host_.window_closed();
-}
-
 // A step past either end stays on the entry, which shows again; a picture
 // that cannot be read leaves the preview as it was, without a word.
 void PictureChooser::previous_clicked() {
@@ -120,13 +113,19 @@ void PictureChooser::next_clicked() {
     previews_->step();
 }
 
-void PictureChooser::show_current() { previews_->step(); }
+// While "Ok" waits for its picture, the list may move on (a drop), but the
+// game to come is the picture that "Ok" was pressed on.
+void PictureChooser::show_current() {
+    if (!confirmed_) previews_->step();
+}
 
 // Plays the picture of the entry stepped to last, once it is decoded.
 void PictureChooser::ok_clicked() {
+    confirmed_ = true;
     setEnabled(false);  // no step while it waits
     previews_->when_settled([this] {
         setEnabled(true);
+        confirmed_ = false;
         host_.start_new_game(preview_, preview_name_);
         close();
     });

@@ -3,25 +3,21 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
 #include <memory>
 
 #include "preview_loader.h"
+#include "views.h"
 
 class QPushButton;
 
-namespace ui {
-class ImageView;
-class Shape;
-}  // namespace ui
-
 class GameHost;
 
-class PictureChooser : public QWidget {
+class PictureChooser : public ui::ToolWindow {
     Q_OBJECT
 public:
-    // Takes the main window's colours and shows the current entry's picture.
-    explicit PictureChooser(GameHost& host);
+    // A child of the main window, in its colours, showing the current
+    // entry's picture.
+    PictureChooser(QWidget* main, GameHost& host);
 
     void previous_clicked();  // "<"
     void next_clicked();  // ">"
@@ -35,7 +31,6 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void setup_keys();
@@ -44,6 +39,7 @@ private:
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size
     QString preview_name_;  // the file name of that picture
+    bool confirmed_ = false;  // "Ok" was pressed and waits for its picture
     std::unique_ptr<PreviewLoader> previews_;  // decodes off the window's thread
     ui::Shape* previewOutline;
     ui::ImageView* previewView;

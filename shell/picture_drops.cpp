@@ -7,73 +7,13 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "given_pictures.h"
-
-// One thread that looks at the drops in the order they came, so that a
-// folder on a slow disk never holds the window's thread. Started with the
-// first drop; most runs see none.
-class PictureDrops::Worker {
-public:
-    using Done = std::function<void(std::vector<QString>)>;
-
-    explicit Worker(Done done) : done_(std::move(done)), thread_([this] { run(); }) {}
-
-    ~Worker() {
-        {
-            const std::lock_guard lock(mutex_);
-            quit_ = true;
-            queue_.clear();
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    void look_at(QStringList paths) {
-        {
-            const std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(paths));
-        }
-        wake_.notify_all();
-    }
-
-private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-            if (quit_) return;
-            const QStringList paths = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            done_(pictures_of(paths));
-            lock.lock();
-        }
-    }
-
-    static std::vector<QString> pictures_of(const QStringList& paths) {
-        try {
-            return pictures::given_pictures(paths, QDir::currentPath(), pictures::picture_suffixes());
-        } catch (...) {  // nothing may end the program from this thread; a drop that fails is no drop
-            return {};
-        }
-    }
-
-    const Done done_;  // called on the worker's thread
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<QStringList> queue_;
-    bool quit_ = false;
-    std::thread thread_;  // last: it starts once everything above is made
-};
+#include "messages.h"
 
 PictureDrops::PictureDrops(Take take) : take_(std::move(take)) {}
 
-PictureDrops::~PictureDrops() { worker_.reset(); }
+PictureDrops::~PictureDrops() = default;
 
 void PictureDrops::watch(QWidget* window) {
     window->setAcceptDrops(true);
@@ -112,18 +52,24 @@ bool PictureDrops::eventFilter(QObject* watched, QEvent* e) {
     return true;
 }
 
+// Looked at by a worker in the order they came, so that a folder on a slow
+// disk never holds the window's thread. The worker is made with the first
+// drop; most runs see none. A drop that fails is no drop; why it failed is
+// written to the standard error output.
 void PictureDrops::dropped(QStringList paths) {
-    if (!worker_) {
-        worker_ = std::make_unique<Worker>([this](std::vector<QString> pictures) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, pictures = std::move(pictures)]() mutable {
-                    --pending_;
-                    if (!pictures.empty()) take_(std::move(pictures));
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    if (!worker_) worker_ = std::make_unique<shell::Worker>(this);
     ++pending_;
-    worker_->look_at(std::move(paths));
+    worker_->post<std::vector<QString>>(
+        [paths = std::move(paths), folder = QDir::currentPath()](const shell::Worker::Stop&, const shell::Worker::Send&) {
+            return pictures::given_pictures(paths, folder, pictures::picture_suffixes(), messages::report);
+        },
+        [this](shell::Outcome<std::vector<QString>> outcome) {
+            --pending_;
+            if (auto* failure = std::get_if<QString>(&outcome)) {
+                messages::report(QStringLiteral("a drop: ") + *failure);
+                return;
+            }
+            auto& pictures = std::get<std::vector<QString>>(outcome);
+            if (!pictures.empty()) take_(std::move(pictures));
+        });
 }

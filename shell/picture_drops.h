@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "worker.h"
+
 class QMimeData;
 class QWidget;
 
@@ -19,8 +21,8 @@ public:
     using Take = std::function<void(std::vector<QString> pictures)>;
 
     explicit PictureDrops(Take take);
-    // Waits for the drop being looked at, if any; drops not yet taken are
-    // never taken.
+    // Drops not yet taken are never taken; the one being looked at is not
+    // waited for.
     ~PictureDrops() override;
 
     // Lets window (a top-level one) take drops, on itself and its children.
@@ -37,10 +39,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    class Worker;
     void dropped(QStringList paths);
 
     Take take_;
     int pending_ = 0;  // drops handed to the worker and not yet taken
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<shell::Worker> worker_;
 };

@@ -5,164 +5,89 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
+#include "messages.h"
 #include "picture_list.h"
 
 using pictures::Loaded;
 using pictures::PictureLoad;
 
-namespace {
-
-struct Job {
-    std::size_t entry;
-    QString path;  // not empty
-};
-
-}  // namespace
-
-// Two threads that decode the jobs they are given, in order, each one job at
-// a time. Two, so that a step onto a new entry starts at once while the
-// decode of an earlier step that may still be shown (should the new one
-// fail) goes on instead of being stopped and begun again later.
-// Everything below the mutex is shared with the window's thread.
-class PreviewLoader::Worker {
-public:
-    Worker(QSize size, qreal dpr, Decode decode, std::function<void()> on_done)
-        : size_(size), dpr_(dpr), decode_(std::move(decode)), on_done_(std::move(on_done)) {
-        for (Decoder& d : decoders_) d.thread = std::thread([this, &d] { run(d); });
-    }
-
-    ~Worker() {
-        {
-            const std::lock_guard lock(mutex_);
-            quit_ = true;
-            queue_.clear();
-            for (Decoder& d : decoders_) d.stop = true;
-        }
-        wake_.notify_all();
-        for (Decoder& d : decoders_) d.thread.join();
-    }
-
-    // These jobs, in this order, replace those not begun. A decode under way
-    // goes on if it is among them, and is stopped otherwise.
-    void want(std::vector<Job> jobs) {
-        {
-            const std::lock_guard lock(mutex_);
-            queue_.clear();
-            std::array<bool, kDecoders> keep{};
-            for (Job& job : jobs) {
-                Decoder* d = busy_with(job.entry);
-                if (d) keep[std::size_t(d - decoders_.data())] = true;
-                else if (!done_.count(job.entry)) queue_.push_back(std::move(job));  // a stopped one again
-            }
-            for (std::size_t i = 0; i < kDecoders; ++i)
-                if (decoders_[i].busy && !keep[i]) decoders_[i].stop = true;
-        }
-        wake_.notify_all();
-    }
-
-    // The outcomes decoded since the last call.
-    std::map<std::size_t, PictureLoad> take() {
-        const std::lock_guard lock(mutex_);
-        return std::exchange(done_, {});
-    }
-
-    // The cameras' small copies read since the last call.
-    std::map<std::size_t, QImage> take_early() {
-        const std::lock_guard lock(mutex_);
-        return std::exchange(early_, {});
-    }
-
-    int begun(std::size_t entry) {
-        const std::lock_guard lock(mutex_);
-        const auto found = begun_.find(entry);
-        return found == begun_.end() ? 0 : found->second;
-    }
-
-private:
-    static constexpr std::size_t kDecoders = 2;
-    struct Decoder {
-        std::optional<std::size_t> busy;  // the entry being decoded
-        std::atomic<bool> stop = false;   // stops the decode under way
-        std::thread thread;
-    };
-
-    // The decoder whose decode of entry goes on, if any; under the mutex.
-    Decoder* busy_with(std::size_t entry) {
-        for (Decoder& d : decoders_)
-            if (d.busy == entry && !d.stop) return &d;
-        return nullptr;
-    }
-
-    void run(Decoder& d) {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-            if (quit_) return;
-            Job job = std::move(queue_.front());
-            queue_.pop_front();
-            d.busy = job.entry;
-            d.stop = false;
-            ++begun_[job.entry];
-            lock.unlock();
-            PictureLoad load = decode(job, d.stop);
-            lock.lock();
-            d.busy.reset();
-            const bool stopped = d.stop;  // a stopped decode failed for no fault of the file
-            if (!stopped) done_[job.entry] = std::move(load);
-            if (stopped) continue;
-            lock.unlock();
-            on_done_();
-            lock.lock();
-        }
-    }
-
-    PictureLoad decode(const Job& job, const std::atomic<bool>& stop) {
-        const pictures::Early early = [&](const QImage& copy) {
-            {
-                const std::lock_guard lock(mutex_);
-                if (stop) return;
-                early_[job.entry] = copy;
-            }
-            on_done_();
-        };
-        try {
-            return decode_(job.path, size_, dpr_, &stop, early);
-        } catch (...) {  // nothing may end the program from this thread
-            return {Loaded::failed, {}};
-        }
-    }
-
-    const QSize size_;
-    const qreal dpr_;
-    const Decode decode_;
-    const std::function<void()> on_done_;  // called on a decoder's thread after each outcome and early copy
-
-    std::mutex mutex_;
-    std::condition_variable wake_;  // a job or the end
-    std::deque<Job> queue_;
-    std::map<std::size_t, PictureLoad> done_;
-    std::map<std::size_t, QImage> early_;
-    std::map<std::size_t, int> begun_;  // decodes begun of each entry
-    bool quit_ = false;
-    std::array<Decoder, kDecoders> decoders_;  // last: their threads start once everything above is made
+// A decoder: a worker of its own, and the entry it decodes. Two, so that a
+// step onto a new entry starts at once while the decode of an earlier step
+// that may still be shown (should the new one fail) goes on instead of being
+// stopped and begun again later.
+struct PreviewLoader::Decoder {
+    std::unique_ptr<shell::Worker> worker;
+    std::optional<std::size_t> busy;  // the entry being decoded
 };
 
 PreviewLoader::PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
-    : list_(list), show_(std::move(show)) {
-    if (!decode) decode = pictures::load_picture;
-    worker_ = std::make_unique<Worker>(size, dpr, std::move(decode), [this] {
-        QMetaObject::invokeMethod(this, [this] { advance(); }, Qt::QueuedConnection);
-    });
+    : list_(list), show_(std::move(show)), decode_(decode ? std::move(decode) : Decode(pictures::load_picture)),
+      size_(size), dpr_(dpr) {
+    for (auto& d : decoders_) d = std::make_unique<Decoder>(Decoder{std::make_unique<shell::Worker>(this), {}});
 }
 
-PreviewLoader::~PreviewLoader() { worker_.reset(); }
+PreviewLoader::~PreviewLoader() = default;
+
+// These jobs, in this order, replace those not begun. A decode under way
+// goes on if it is among them, and is stopped otherwise: its worker is let
+// go, to end by itself however long its read takes, and a new one takes its
+// place, so that a read that never returns never holds up a step.
+void PreviewLoader::want(std::vector<Job> jobs) {
+    queue_.clear();
+    std::array<bool, kDecoders> keep{};
+    for (Job& job : jobs) {
+        const auto busy = std::find_if(decoders_.begin(), decoders_.end(), [&](const auto& d) { return d->busy == job.entry; });
+        if (busy != decoders_.end()) keep[std::size_t(busy - decoders_.begin())] = true;
+        else if (!kept_.count(job.entry)) queue_.push_back(std::move(job));
+    }
+    for (std::size_t i = 0; i < kDecoders; ++i) {
+        Decoder& d = *decoders_[i];
+        if (!d.busy || keep[i]) continue;
+        d.worker = std::make_unique<shell::Worker>(this);
+        d.busy.reset();
+    }
+    dispatch();
+}
+
+// Hands the next jobs to the decoders that are free.
+void PreviewLoader::dispatch() {
+    for (auto& owned : decoders_) {
+        if (owned->busy || queue_.empty()) continue;
+        Decoder* d = owned.get();
+        const Job job = std::move(queue_.front());
+        queue_.pop_front();
+        d->busy = job.entry;
+        ++begun_[job.entry];
+        auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry,
+                     this](const shell::Worker::Stop& stop, const shell::Worker::Send& send) {
+            const pictures::Early early = [&](const QImage& copy) {
+                if (!stop) send([this, entry, copy] { early_copy(entry, copy); });
+            };
+            return decode(path, size, dpr, &stop, early);
+        };
+        d->worker->post<PictureLoad>(std::move(read), [this, d, job](shell::Outcome<PictureLoad> outcome) {
+            d->busy.reset();
+            if (auto* load = std::get_if<PictureLoad>(&outcome)) {
+                kept_[job.entry] = {load->status, std::move(load->image), load->why};
+            } else {
+                kept_[job.entry] = {Loaded::failed, {}, std::get<QString>(outcome)};
+            }
+            if (kept_[job.entry].status == Loaded::failed)
+                messages::report(job.path + QStringLiteral(": ") + kept_[job.entry].why);
+            dispatch();
+            advance();
+        });
+    }
+}
+
+void PreviewLoader::early_copy(std::size_t entry, QImage copy) {
+    if (copies_.size() == kept) copies_.pop_front();
+    copies_.emplace_back(entry, std::move(copy));
+    advance();
+}
 
 void PreviewLoader::step() {
     const std::ptrdiff_t entry = list_.current();
@@ -180,7 +105,10 @@ void PreviewLoader::when_settled(std::function<void()> f) {
     waiting_.push_back(std::move(f));
 }
 
-int PreviewLoader::decodes_begun(std::size_t entry) const { return worker_->begun(entry); }
+int PreviewLoader::decodes_begun(std::size_t entry) const {
+    const auto found = begun_.find(entry);
+    return found == begun_.end() ? 0 : found->second;
+}
 
 std::vector<std::size_t> PreviewLoader::kept_entries() const {
     std::vector<std::size_t> out;
@@ -191,11 +119,6 @@ std::vector<std::size_t> PreviewLoader::kept_entries() const {
 // Shows the picture of the last step that did not fail, once the steps
 // after it are known to fail; asks for the decode that it waits on.
 void PreviewLoader::advance() {
-    for (auto& [entry, load] : worker_->take()) kept_[entry] = {load.status, std::move(load.image)};
-    for (auto& [entry, copy] : worker_->take_early()) {
-        if (copies_.size() == kept) copies_.pop_front();
-        copies_.emplace_back(entry, std::move(copy));
-    }
     std::erase_if(copies_, [&](const auto& copy) { return kept_.count(copy.first); });  // the picture is here
     while (!steps_.empty()) {
         const Outcome* outcome = outcome_of(steps_.back());
@@ -246,7 +169,7 @@ void PreviewLoader::want_unsettled() {
     std::vector<Job> jobs;
     for (auto step = steps_.rbegin(); step != steps_.rend() && jobs.size() < 2; ++step)
         if (!outcome_of(*step)) jobs.push_back({std::size_t(*step), *list_.path(std::size_t(*step))});
-    worker_->want(std::move(jobs));
+    want(std::move(jobs));
 }
 
 // Null while the entry's picture is still to be decoded.
@@ -287,5 +210,5 @@ void PreviewLoader::read_ahead() {
         const std::optional<QString> path = list_.path(std::size_t(e));
         if (path && !path->isEmpty() && !kept_.count(std::size_t(e))) jobs.push_back({std::size_t(e), *path});
     }
-    worker_->want(std::move(jobs));
+    want(std::move(jobs));
 }

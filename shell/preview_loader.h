@@ -1,4 +1,4 @@
-// The chooser's pictures, decoded on a thread of their own so that a huge
+// The chooser's pictures, decoded on workers of their own so that a huge
 // picture never stops the windows, with the neighbours of the current entry
 // decoded ahead so that stepping through a folder of photos is instant.
 #pragma once
@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "loader.h"
+#include "worker.h"
 
 namespace pictures {
 class PictureList;
@@ -44,7 +46,7 @@ public:
     // size device pixels with ratio dpr, by decode when given, else by
     // pictures::load_picture; show puts one in the preview.
     PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode = {});
-    // Stops the decode under way at its next read, and waits for that.
+    // Stops the decodes under way, without waiting for them.
     ~PreviewLoader() override;
 
     // A step onto the list's current entry (the chooser's opening, "<" and
@@ -67,12 +69,21 @@ public:
     int decodes_begun(std::size_t entry) const;
 
 private:
-    class Worker;
+    static constexpr std::size_t kDecoders = 2;
+    struct Decoder;
+    struct Job {
+        std::size_t entry;
+        QString path;  // not empty
+    };
     struct Outcome {
         pictures::Loaded status;
         QImage image;
+        QString why{};  // for a failure
     };
 
+    void want(std::vector<Job> jobs);
+    void dispatch();
+    void early_copy(std::size_t entry, QImage copy);
     void advance();
     void show_meanwhile();
     void want_unsettled();
@@ -94,5 +105,10 @@ private:
     std::ptrdiff_t stand_in_ = -1;       // the entry whose small copy is shown, if any
     std::ptrdiff_t last_ = -1;           // the entry of the last step
     int direction_ = 1;                  // of the last step that moved: +1 or -1
-    std::unique_ptr<Worker> worker_;
+    const Decode decode_;
+    const QSize size_;
+    const qreal dpr_;
+    std::deque<Job> queue_;  // decodes wanted and not begun, in order
+    std::map<std::size_t, int> begun_;  // decodes begun of each entry
+    std::array<std::unique_ptr<Decoder>, kDecoders> decoders_;
 };

@@ -35,9 +35,22 @@ StartupData read_startup(qreal dpr, const QStringList& paths) {
 
 StartupData read_startup(const QStringList& paths) { return read_startup(screen_ratio(), paths); }
 
-std::future<StartupData> read_startup_async(QStringList paths) {
-    return std::async(std::launch::async,
-                      [dpr = screen_ratio(), paths = std::move(paths)] { return read_startup(dpr, paths); });
+// A failure inside the read ends the wait for it with that failure, as it
+// would have ended a read on the window's thread.
+std::future<StartupData> read_startup(Worker& worker, QStringList paths) {
+    auto promise = std::make_shared<std::promise<StartupData>>();
+    std::future<StartupData> value = promise->get_future();
+    worker.post<bool>(
+        [promise, dpr = screen_ratio(), paths = std::move(paths)](const Worker::Stop&, const Worker::Send&) {
+            try {
+                promise->set_value(read_startup(dpr, paths));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+            return true;
+        },
+        [](const Outcome<bool>&) {});
+    return value;
 }
 
 }  // namespace shell

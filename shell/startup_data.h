@@ -7,6 +7,7 @@
 
 #include "builtin.h"
 #include "startup.h"  // the settings and the list
+#include "worker.h"
 
 namespace shell {
 
@@ -29,8 +30,8 @@ StartupData read_startup(qreal dpr, const QStringList& paths = {});
 // The same for the primary screen; on the window's thread.
 StartupData read_startup(const QStringList& paths = {});
 
-// Runs read_startup() on a worker of its own, so that it overlaps what the
-// toolkit does meanwhile; get() hands the value over. On the window's thread.
-std::future<StartupData> read_startup_async(QStringList paths = {});
+// Runs read_startup() on worker, so that it overlaps what the toolkit does
+// meanwhile; get() hands the value over. On the window's thread.
+std::future<StartupData> read_startup(Worker& worker, QStringList paths = {});
 
 }  // namespace shell

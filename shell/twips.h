@@ -27,6 +27,10 @@ inline void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(rect(left, top, width, height));
 }
 
+// The grey of the main window before the settings colour it, which tile 2's
+// face shares until the settings give the tiles a colour.
+constexpr QRgb kIntroGrey = 0xC0C0C0;
+
 // Colours are written 0x00BBGGRR.
 inline QColor colour(std::uint32_t bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));

@@ -105,6 +105,27 @@ TEST(Completion, AMoveAwayBeforeTheCheckCancelsIt) {
     EXPECT_EQ(b.phase, Phase::playing);
 }
 
+// The count shows once a game has begun, and stays through the shuffle of a
+// solved picture until the new game starts at 0.
+TEST(Phases, TheCountShowsFromTheFirstGameOn) {
+    Board b;
+    EXPECT_FALSE(board::count_shown(b));  // the intro
+    board::new_game(b);
+    EXPECT_FALSE(board::count_shown(b));  // laid out, the button waiting
+    board::Shuffle s = board::start_shuffle(b, 1.0);
+    EXPECT_FALSE(board::count_shown(b));  // the first game's shuffle, nothing counted yet
+    s.run(b, s.total, [] { return 0.0; });
+    board::finish_shuffle(b);
+    EXPECT_TRUE(board::count_shown(b));
+    b.moves = 7;
+    b.phase = Phase::solved;
+    EXPECT_TRUE(board::count_shown(b));
+    board::start_shuffle(b, 1.0);
+    EXPECT_TRUE(board::count_shown(b));  // the last count, 7, until the new game
+    b.moves = 0;
+    EXPECT_FALSE(board::count_shown(b));
+}
+
 // A whole game as the window drives it, phase by phase.
 TEST(Phases, FollowTheRoadOfAGame) {
     Board b;

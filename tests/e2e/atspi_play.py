@@ -169,9 +169,8 @@ def main():
     item = wait_for('the menu item "Nová hra"', lambda: by_name(main_window, 'Nová hra'))
     press(item)
     chooser = wait_for('the chooser', lambda: window('Zvolení obrázku'))
-    preview = by_name(chooser, 'a.png')
-    if preview is None:
-        fail('the chooser\'s preview is not named after its picture a.png')
+    # The picture decodes beside the window: its name comes with it.
+    wait_for('the chooser\'s preview named after its picture a.png', lambda: by_name(chooser, 'a.png'))
     press(by_name(chooser, 'Další obrázek'))
     wait_for('the preview of b.png', lambda: by_name(chooser, 'b.png'))
     press(by_name(chooser, 'Ok'))

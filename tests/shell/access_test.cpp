@@ -295,7 +295,7 @@ TEST_F(Access, TheCounterIsReadOnceAndEveryPictureHasAName) {
 TEST_F(Access, TheChooserIsADialogThatTellsItsPicture) {
     s.w.open_chooser();
     PictureChooser* c = s.w.chooser();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    ASSERT_TRUE(support::active(c));
     EXPECT_EQ(face(c)->role(), QAccessible::Dialog);
     const auto told = [&] {
         auto* a = c->findChild<accessibility::Announcer*>();

@@ -70,7 +70,7 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(messages.texts, GetParam().messages);
     EXPECT_EQ(w.files().pictures.size(), GetParam().entries);
-    EXPECT_LT(w.files().picture_path.size(), 100);  // the long entry never became text
+    EXPECT_LT(w.files().pictures.current_path().value_or(QString()).size(), 100);  // the long entry never became text
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),

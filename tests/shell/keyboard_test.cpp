@@ -105,22 +105,22 @@ TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
     ASSERT_EQ(s.w.chooser(), nullptr);
     press(Qt::Key_N, Qt::ControlModifier);
     ASSERT_NE(s.w.chooser(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.chooser()));
+    ASSERT_TRUE(support::active(s.w.chooser()));
     press(Qt::Key_Q, Qt::ControlModifier);  // from the chooser too
     EXPECT_FALSE(s.w.isVisible());
 }
 
 TEST_F(Keyboard, FocusComesBackToTheMainWindowWhenADialogCloses) {
     s.w.open_about_box();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.about()));
+    ASSERT_TRUE(support::active(s.w.about()));
     press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    EXPECT_EQ(focus(), named("boardArea"));
+    EXPECT_TRUE(support::active(&s.w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == named("boardArea"); }, 10000));
     s.w.open_chooser();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.chooser()));
+    ASSERT_TRUE(support::active(s.w.chooser()));
     press(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    EXPECT_EQ(focus(), named("shuffleButton"));
+    EXPECT_TRUE(support::active(&s.w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == named("shuffleButton"); }, 10000));
 }
 
 // The chooser's keys, on a list of red, a missing file, green and blue.
@@ -135,7 +135,7 @@ struct ChooserKeys : ::testing::Test {
         folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
         s = std::make_unique<Started>();
         s->w.open_chooser();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s->w.chooser()));
+        ASSERT_TRUE(support::active(s->w.chooser()));
     }
     std::ptrdiff_t current() const { return s->w.files().pictures.current(); }
     QColor preview() const {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "builtin.h"
 #include "main_window.h"
 #include "window_fixtures.h"
@@ -120,9 +122,11 @@ struct Start {
 
 Start start(bool on_worker) {
     support::MessageRecorder rec;
-    MainWindow w(on_worker ? shell::read_startup_async().get() : shell::read_startup());
+    QObject receiver;
+    shell::Worker worker(&receiver);
+    MainWindow w(on_worker ? shell::read_startup(worker).get() : shell::read_startup());
     const MainWindow::GameFiles& p = w.files();
-    return {rec.texts, background(child(w, "client")), p.shuffle_factor, p.picture_path,
+    return {rec.texts, background(child(w, "client")), p.shuffle_factor, p.pictures.current_path().value_or(QString()),
             p.pictures.size(), p.pictures.current(), child<ui::ImageView>(w, "introImage")->hasPicture()};
 }
 
@@ -148,6 +152,39 @@ TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
         EXPECT_EQ(ahead.messages, in_place.messages) << c.name;
         EXPECT_EQ(ahead.entries, std::string(c.name) == "a full folder" ? 1u : 0u) << c.name;
         EXPECT_TRUE(ahead.intro_shown) << c.name;
+    }
+}
+
+// A file that cannot be read keeps the message the player sees, and the
+// reason goes to the standard error output as one line: the path, then the
+// system's text.
+TEST(StartUp, WhyAFileCannotBeReadGoesToTheErrorOutput) {
+    const struct {
+        const char* name;
+        bool settings, list;
+        QString message;
+        const char* line;  // how the line starts
+    } cases[] = {
+        {"no settings file", false, false, kMissing, "vavedodov: Vavedodov.ini: "},
+        {"no list file", true, false, kFaulty, "vavedodov: list.txt: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::GameFolder folder;
+        if (c.settings) folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+        testing::internal::CaptureStderr();
+        QStringList shown;
+        {
+            support::MessageRecorder rec;
+            MainWindow w(shell::read_startup());
+            shown = rec.texts;
+        }
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(shown, QStringList{c.message});
+        const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.line))) << lines[0].toStdString();
+        EXPECT_GT(lines[0].size(), int(std::strlen(c.line))) << "no reason given";
     }
 }
 
@@ -182,7 +219,7 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
     EXPECT_EQ(w.files().shuffle_factor, "2.5");
     EXPECT_EQ(w.files().pictures.size(), 2u);
     EXPECT_EQ(w.files().pictures.current(), 0);
-    EXPECT_EQ(w.files().picture_path, "a.png");
+    EXPECT_EQ(w.files().pictures.current_path(), "a.png");
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
     EXPECT_EQ(child(w, "tileFrame16")->geometry(), ui::rect(5500, 5500, 1800, 1800));

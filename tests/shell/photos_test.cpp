@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "png_bytes.h"
 #include "window_fixtures.h"
 #include "main_window.h"
 #include "picture_chooser.h"
@@ -248,12 +249,39 @@ TEST_F(Drops, ADropOfAnythingElseDoesNothing) {
     web->setUrls({QUrl(QStringLiteral("https://vavedodov.example/léto.jpg"))});
     const std::unique_ptr<QMimeData> refused[] = {std::move(text), std::move(web)};
     for (const auto& data : refused) EXPECT_FALSE(drop_on(&w(), over_board(), *data)) << data->formats().join(' ').toStdString();
-    // Local files that are no pictures: taken in, looked at, and let go.
+    // Local files that are no pictures: taken in, looked at, and let go,
+    // each with its reason on the error output.
+    testing::internal::CaptureStderr();
     for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"}) drop_on(&w(), over_board(), *files({at(path)}));
     settle_drops();  // every drop looked at, and its pictures, if any, taken
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"})
+        EXPECT_EQ(err.split(u'\n').filter(QStringLiteral("vavedodov: ") + at(path) + QStringLiteral(": ")).size(), 1)
+            << path << "\n" << err.toStdString();
     EXPECT_EQ(entries(w()), (std::vector<QString>{"a.png", "b.png"}));
     EXPECT_EQ(w().chooser(), nullptr);
     EXPECT_EQ(w().files().pictures.current(), 0);
+}
+
+// "Ok" plays the picture it was pressed on. A photo dropped while it waits
+// for that picture's decode (of seconds: a black PNG of 16000 x 16000) joins
+// the list, and the next chooser opens on it, but the game is the picture
+// confirmed. (Should the decode end before the drop, the test shows nothing,
+// but cannot fail.)
+TEST_F(Drops, ADropWhileOkWaitsLeavesThePictureConfirmed) {
+    s.reset();
+    game.folder.write("huge.png", QByteArray::fromStdString(png_bytes::black_png(16000)));
+    game.folder.list({"huge.png", "a.png"});
+    s = std::make_unique<support::Started>();
+    w().open_chooser();
+    PictureChooser* chooser = w().chooser();
+    QTest::mouseClick(chooser->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
+    settle_drops();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::ready; }, 120000));
+    EXPECT_TRUE(near(game_colour(w()), 0x000000));
+    EXPECT_EQ(entries(w()), (std::vector<QString>{"huge.png", "a.png", at("léto.jpg")}));
+    EXPECT_EQ(w().files().pictures.current(), 2);  // where the next chooser opens
 }
 
 // A drop during a game adds the photo and opens the chooser; the board, its

@@ -81,6 +81,7 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
 // "Ok" waits for the entry stepped to last; as that one fails, the picture of
 // the step before it is played, as if each step had been decoded in turn.
 TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
+    testing::internal::CaptureStderr();
     start({"red.png", "huge.png", "missing.png", "green.png"});
     click("nextButton");  // huge: decoding
     click("nextButton");  // missing: fails, so huge is the one to show
@@ -95,6 +96,9 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     EXPECT_EQ(w->game().phase, board::Phase::ready);
     EXPECT_EQ(w->files().pictures.current(), 2);
     EXPECT_TRUE(messages->texts.isEmpty());
+    // Without a word to the player, but the reason on the error output.
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_GE(err.split(u'\n').filter(QStringLiteral("vavedodov: missing.png: ")).size(), 1) << err.toStdString();
 }
 
 // A step off a picture still decoding onto one that fails does not stop the
@@ -128,7 +132,10 @@ TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
 // The camera's small copy stands in while a step's picture decodes. A decode
 // here is a stand-in of the test's: "fill:RRGGBB" pictures of one colour at
 // once; "slow:RRGGBB:outcome" hands a copy of that colour over first, then
-// waits for the test's word, then gives "picture" (white) or "failed".
+// waits for the test's word, then gives "picture" (white) or "failed";
+// "stuck:RRGGBB" is a read that never returns, deaf to a stop, as on a share
+// that went away, until the test ends. The decodes share their gate with the
+// test, not the test itself: a decode left behind may outlive it.
 class StandIns : public ::testing::Test {
 protected:
     struct Shown {
@@ -143,7 +150,7 @@ protected:
             shown_.push_back({colour_of(image), entry, how});
         };
         loader_ = std::make_unique<PreviewLoader>(list_, QSize(8, 8), 1.0, show,
-                                                  [this](auto&&... args) { return decode(args...); });
+                                                  [gate = gate_](auto&&... args) { return decode(*gate, args...); });
     }
     ~StandIns() override {
         release();
@@ -162,9 +169,13 @@ protected:
         ASSERT_TRUE(wait_until([&] { return shown_.size() == 2; }));
     }
     void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        released_changed_.notify_all();
+        const std::lock_guard lock(gate_->mutex);
+        gate_->released = true;
+        gate_->changed.notify_all();
+    }
+    bool stuck() const {
+        const std::lock_guard lock(gate_->mutex);
+        return gate_->stuck > 0;
     }
     bool wait_until(const std::function<bool()>& f) { return QTest::qWaitFor(f, 60000); }
 
@@ -173,26 +184,57 @@ protected:
     std::unique_ptr<PreviewLoader> loader_;
 
 private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        int stuck = 0;  // decodes in a read that does not return before the test ends
+    };
+
     static QImage filled(const QString& hex) {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(QColor(u'#' + hex));
         return image;
     }
-    pictures::PictureLoad decode(const QString& path, QSize, qreal, const std::atomic<bool>* stop,
-                                 const pictures::Early& early) {
+    static pictures::PictureLoad decode(Gate& gate, const QString& path, QSize, qreal, const std::atomic<bool>* stop,
+                                        const pictures::Early& early) {
         const QStringList parts = path.split(u':');
         if (parts[0] == u"fill") return {pictures::Loaded::picture, filled(parts[1])};
+        std::unique_lock lock(gate.mutex);
+        if (parts[0] == u"stuck") {
+            ++gate.stuck;
+            gate.changed.wait(lock, [&] { return gate.released; });
+            --gate.stuck;
+            return {pictures::Loaded::failed, {}};
+        }
+        lock.unlock();
         if (early) early(filled(parts[1]));
-        std::unique_lock lock(mutex_);
-        while (!released_ && !stop->load()) released_changed_.wait_for(lock, std::chrono::milliseconds(10));
+        lock.lock();
+        while (!gate.released && !stop->load()) gate.changed.wait_for(lock, std::chrono::milliseconds(10));
         if (stop->load() || parts[2] == u"failed") return {pictures::Loaded::failed, {}};
         return {pictures::Loaded::picture, filled(QStringLiteral("ffffff"))};
     }
 
-    std::mutex mutex_;
-    std::condition_variable released_changed_;
-    bool released_ = false;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
+
+// A read that never returns holds up neither the steps after it nor the
+// chooser's end: the loader goes at once, its decode left to end by itself.
+// (A loader that waited for it would hang here until the test's timeout.)
+TEST_F(StandIns, AReadThatNeverReturnsHoldsUpNeitherTheStepsNorTheEnd) {
+    start({"fill:ff0000", "stuck:00ff00", "fill:0000ff"});
+    step_to(1);
+    ASSERT_TRUE(wait_until([&] { return stuck(); }));
+    step_to(2);
+    ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+    EXPECT_EQ(shown_.back().colour, qRgb(0, 0, 255));
+    EXPECT_EQ(shown_.back().entry, 2);
+    step_to(0);
+    ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+    EXPECT_EQ(shown_.back().colour, qRgb(255, 0, 0));
+    loader_.reset();
+    EXPECT_TRUE(stuck());  // still in its read as the loader went
+}
 
 // Entry 1 is read ahead and still decoding when the step comes: its copy
 // stands in all the same.

@@ -9,6 +9,7 @@
 #include "picture_chooser.h"
 #include "about_box.h"
 #include "window_helpers.h"
+#include "board_view.h"
 #include "views.h"
 
 namespace {
@@ -79,8 +80,10 @@ TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
     press("nextButton");  // ">" at the last entry stays there
     EXPECT_EQ(current(), 3);
     EXPECT_EQ(preview(), QColor(0, 0, 255));
-    // The main window's thumbnail and current path are the chooser's no business.
-    EXPECT_EQ(w->files().picture_path, "red.png");
+    // The main window's thumbnail is the chooser's no business: no game yet.
+    const auto* thumbnail = w->findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview");
+    EXPECT_FALSE(thumbnail->hasPicture());
+    EXPECT_EQ(thumbnail->accessibleName(), QStringLiteral("Bez obrázku"));
 }
 
 TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
@@ -116,7 +119,7 @@ TEST_F(Chooser, OneChooserAtATimeKeepsItsPreview) {
     press("nextButton");  // green
     EXPECT_EQ(open(), first);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
-    EXPECT_TRUE(w->findChildren<PictureChooser*>().isEmpty());  // no owner
+    EXPECT_EQ(w->findChildren<PictureChooser*>().size(), 1);  // a dialog of the main window
 }
 
 TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
@@ -128,8 +131,8 @@ TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
         EXPECT_EQ(game_picture(), colour);
         EXPECT_EQ(w->findChild<ui::ImageView*>("preview")->picture().isNull(), false);
         QTest::mouseClick(w->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);  // shuffle, factor 0
-        QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
         EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
         w->check_completion();
     }
@@ -141,12 +144,12 @@ TEST_F(Chooser, ANewGameDuringPlayDropsItWithoutAWord) {
     open();
     press("okButton");
     w->shuffle_clicked();
-    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
     ASSERT_FALSE(board::solved(w->game()));
     open();  // the main window and its board stay usable while the chooser is open
-    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage15"), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
     EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
-    QTest::mouseClick(w->findChild<ui::ImageView*>("tileImage12"), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame12"), Qt::LeftButton);
     press("okButton");
     EXPECT_TRUE(board::solved(w->game()));
     EXPECT_FALSE(w->completion_check_running());

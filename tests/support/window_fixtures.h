@@ -13,6 +13,7 @@
 #include "uniform.h"
 #include "picture_chooser.h"
 #include "window_helpers.h"
+#include "board_view.h"
 #include "views.h"
 
 namespace support {
@@ -51,9 +52,9 @@ struct Started {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
     }
     void click_tile(int k) {
-        auto* img = w.findChild<ui::ImageView*>(QStringLiteral("tileImage%1").arg(k));
-        ASSERT_NE(img, nullptr);
-        QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
+        auto* frame = w.findChild<ui::TileFrame*>(QStringLiteral("tileFrame%1").arg(k));
+        ASSERT_NE(frame, nullptr);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(5, 5));
     }
     QString counter() const { return w.findChild<QLabel*>("moveCounter")->text(); }
 };

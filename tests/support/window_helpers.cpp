@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -105,5 +106,13 @@ std::vector<int> solve(const board::Board& b) {
 }
 
 QRgb pixel_at(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p); }
+
+}  // namespace support
+
+namespace support {
+
+bool active(QWidget* window) {
+    return window && QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 10000);
+}
 
 }  // namespace support

@@ -52,6 +52,11 @@ private:
 // The tiles to click, in order, to bring the board back to the solved layout.
 std::vector<int> solve(const board::Board& b);
 
+// Waits until window is the application's active window. A dialog of the
+// main window counts as active for QTest::qWaitForWindowActive as soon as the
+// main window is, before the keyboard has come to it.
+bool active(QWidget* window);
+
 // The colour of the pixel at p of a widget's rendering.
 QRgb pixel_at(QWidget* w, QPoint p);
 
