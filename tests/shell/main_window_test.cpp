@@ -387,6 +387,28 @@ TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
 }
 
+// A tile takes a click as a button does: pressed and released on its own
+// square it moves; released over a neighbour, nothing moves.
+TEST(Play, ATileMovesOnlyWhenReleasedOnItsOwnSquare) {
+    Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
+    Started s;
+    s.new_game();
+    QTest::mouseClick(child<QPushButton>(s.w, "shuffleButton"), Qt::LeftButton);
+    ASSERT_EQ(s.w.game().phase, board::Phase::playing);
+    auto* tile15 = child<ui::TileFrame>(s.w, "tileFrame15");  // beside the hole
+    const QPoint inside(60, 60), over_tile14(-60, 60), over_the_hole(180, 60);
+    for (const QPoint released : {over_tile14, over_the_hole}) {
+        QTest::mousePress(tile15, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(tile15, Qt::LeftButton, {}, released);
+    }
+    EXPECT_EQ(s.w.game().moves, 0u);
+    EXPECT_EQ(s.w.game().slot[15], 15);
+    QTest::mousePress(tile15, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(tile15, Qt::LeftButton, {}, QPoint(110, 110));  // its square's far corner
+    EXPECT_EQ(s.w.game().moves, 1u);
+    EXPECT_EQ(s.w.game().slot[15], 16);
+}
+
 TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
     Game g("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");
     Started s;
