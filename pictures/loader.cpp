@@ -160,7 +160,7 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
     Header header;
     if (!thumbnail.isEmpty()) {
         header = [&](QSize own, QImageIOHandler::Transformations turn) {
-            if (stopped(stop)) return;
+            if (stopped(stop) || in.failed()) return;  // the copy may be of bytes the file no longer holds
             QImage copy = camera_copy(thumbnail, own, turn, size);
             if (copy.isNull()) return;
             copy.setDevicePixelRatio(dpr);
