@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,9 +130,18 @@ bool is_subsequence(const std::vector<QString>& part, const std::vector<QString>
 // names in turn: the listing gives fewer of its pictures, in their order, and
 // the next listing none.
 TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
-    const auto fill = [this] {
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral("fotky")));
-        for (int i = 1; i <= many; ++i) write(QStringLiteral("fotky/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')), "x");
+    // Empty files do: a listing reads no file. Made and removed by the
+    // system's calls, as thousands of them are.
+    const auto fill = [] {
+        std::filesystem::remove_all("fotky");
+        ASSERT_TRUE(std::filesystem::create_directory("fotky"));
+        for (int i = 1; i <= many; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "fotky/IMG_%04d.jpg", i);
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0) << name;
+            ::close(fd);
+        }
     };
     fill();
     const std::vector<QString> whole = scan();
@@ -138,10 +149,9 @@ TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"emptied",
          [] {
-             QDir folder(QStringLiteral("fotky"));
-             for (const QString& name : folder.entryList(QDir::Files)) ASSERT_TRUE(folder.remove(name));
+             for (const auto& entry : std::filesystem::directory_iterator("fotky")) std::filesystem::remove(entry);
          }},
-        {"removed", [] { ASSERT_TRUE(QDir(QStringLiteral("fotky")).removeRecursively()); }},
+        {"removed", [] { std::filesystem::remove_all("fotky"); }},
     };
     for (const auto& [name, change] : changes) {
         std::size_t fewest = whole.size();
@@ -150,7 +160,6 @@ TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
         // part, the last and past it.
         bool passed_the_end = false;
         for (const int k : {1, 2, 550, 1022, 1024, 1026, 1103, 1104}) {
-            ASSERT_TRUE(QDir(QStringLiteral("fotky")).removeRecursively());
             fill();
             std::vector<QString> got;
             const bool reached = faults::before_call(folder_reads, k, change, [&] { got = scan(); });
