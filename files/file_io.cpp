@@ -53,7 +53,9 @@ Status read_all(std::string& out, std::uint64_t guess, std::uint64_t max, ReadSo
 }
 
 // What a write changes in a file: its size and the times it last changed,
-// to the nanosecond where the system keeps them.
+// to the nanosecond where the system keeps them. The system's clock moves in
+// ticks of some milliseconds: two writes within one tick that leave the size
+// as it was do not show.
 struct Stamp {
     std::uint64_t size = 0;
     std::array<std::int64_t, 4> times{};

@@ -33,7 +33,7 @@ from fusepy import FUSE, FuseOSError, Operations
 class Card(Operations):
     def __init__(self, source):
         self.source = source
-        self.lock = threading.Condition()
+        self.state = threading.Condition()
         self.failing = {}  # path -> offset
         self.hanging = {}  # path -> offset
         self.released = False
@@ -75,12 +75,12 @@ class Card(Operations):
     def read(self, path, size, offset, fh):
         name = path.lstrip("/")
         end = offset + size
-        with self.lock:
+        with self.state:
             hang_at = self.hanging.get(name)
             if hang_at is not None and end > hang_at and not self.released:
                 say("held %s %d" % (name, offset))
                 while not self.released:
-                    self.lock.wait()
+                    self.state.wait()
                 raise FuseOSError(errno.EIO)
             fail_at = self.failing.get(name)
         if fail_at is not None and end > fail_at:
@@ -88,7 +88,7 @@ class Card(Operations):
         return os.pread(fh, size, offset)
 
     def command(self, words):
-        with self.lock:
+        with self.state:
             if words[0] == "fail":
                 self.failing[words[1]] = int(words[2])
             elif words[0] == "hang":
@@ -97,7 +97,7 @@ class Card(Operations):
             elif words[0] == "release":
                 self.released = True
                 self.hanging.clear()
-                self.lock.notify_all()
+                self.state.notify_all()
             elif words[0] == "serve":
                 self.failing.pop(words[1], None)
                 self.hanging.pop(words[1], None)

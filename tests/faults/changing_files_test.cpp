@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ void cut_to_half(const QString& path) {
     ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2)) << path.toStdString();
 }
 
-// Moves the file's time of change back by a day, so that a rewrite within
-// the same tick of the clock still shows in it.
-void age(const QString& path) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+// Sets the file's time of change back by a day and the given seconds, so
+// that a rewrite within the same tick of the system's clock still shows in
+// it.
+void age(const QString& path, int seconds = 0) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400 + seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
 
@@ -84,6 +86,7 @@ TEST_F(ChangingFiles, PhotoChangedWhileDecoded) {
          },
          "whole"},
     };
+    int runs = 0;
     for (const auto& make_reader : {readers::jpeg_reader, readers::png_reader}) {
         const std::unique_ptr<readers::Reader> reader = make_reader();
         for (const Change& change : changes) {
@@ -100,12 +103,14 @@ TEST_F(ChangingFiles, PhotoChangedWhileDecoded) {
                     EXPECT_EQ(outcome.kind, change.only) << what;
                 }
                 failed += outcome.kind == "failed";
+                ++runs;
             }
             if (change.only == nullptr) {
                 EXPECT_GT(failed, 0) << reader->file().toStdString() << " " << change.name;
             }
         }
     }
+    std::cout << "photos changed while decoded: " << runs << " runs\n";
 }
 
 // More pictures than the system hands over at one go (some thousand names
@@ -153,6 +158,7 @@ TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
          }},
         {"removed", [] { std::filesystem::remove_all("fotky"); }},
     };
+    int runs = 0;
     for (const auto& [name, change] : changes) {
         std::size_t fewest = whole.size();
         // A folder made anew for each read of a name would be thousands: the
@@ -165,6 +171,7 @@ TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
             const bool reached = faults::before_call(folder_reads, k, change, [&] { got = scan(); });
             EXPECT_TRUE(is_subsequence(got, whole)) << name << " before name " << k;
             fewest = std::min(fewest, got.size());
+            ++runs;
             if (reached) {
                 EXPECT_TRUE(scan().empty()) << name << " before name " << k;
             }
@@ -174,12 +181,12 @@ TEST_F(ChangingFiles, FolderEmptiedOrRemovedWhileListed) {
         // Some changes came before the system had handed all the names over.
         EXPECT_LT(fewest, whole.size()) << name;
     }
+    std::cout << "folders changed while listed: " << runs << " runs\n";
 }
 
 // The list file, or the settings file, rewritten in place before each read
 // of start-up in turn: start-up gives the file as it was or as it is now,
-// whole, never a mix of the two; or, when the file never held still, the
-// message of a file that cannot be read.
+// whole, never a mix of the two.
 TEST_F(ChangingFiles, ListOrSettingsRewrittenWhileRead) {
     const std::string old_list = game_files::list_of(3000, "jaro/foto");
     struct Case {
@@ -194,6 +201,7 @@ TEST_F(ChangingFiles, ListOrSettingsRewrittenWhileRead) {
         {"Vavedodov.ini", "seznam.txt\r\n255,65280,16711680,2,2.5,\"dlouhy\"\r\n"},  // longer
     };
     ASSERT_EQ(game_files::list_of(3000, "leto/foto").size(), old_list.size());
+    int runs = 0;
     for (const Case& c : cases) {
         write("Vavedodov.ini", game_files::settings);
         write("seznam.txt", old_list);
@@ -217,11 +225,36 @@ TEST_F(ChangingFiles, ListOrSettingsRewrittenWhileRead) {
             pictures::StartupFiles got;
             reached = faults::before_call(reads, k, [&] { rewrite_in_place(QString::fromUtf8(c.file), c.now); },
                                           [&] { got = pictures::read_startup_files(); });
+            ++runs;
             EXPECT_TRUE(same(got, before) || same(got, after))
                 << c.file << " of " << c.now.size() << " bytes, rewritten before read " << k << ": "
                 << got.list.size() << " entries, message " << int(got.settings.message);
         }
     }
+    std::cout << "list and settings files rewritten while read: " << runs << " runs\n";
+}
+
+// A list file rewritten before every read, with one version and then the
+// other, never holds still: it cannot be read, and start-up calls for the
+// message of faulty settings, with no list. Each rewrite gets a time of its
+// own, as rewrites further apart than a tick of the clock do.
+TEST_F(ChangingFiles, AListThatNeverHoldsStillCannotBeRead) {
+    write("Vavedodov.ini", game_files::settings);
+    write("seznam.txt", game_files::list_of(3000));
+    const std::string versions[] = {game_files::list_of(4000), game_files::list_of(3000)};
+    int rewrites = 0;
+    pictures::StartupFiles got;
+    faults::before_each_call(
+        reads,
+        [&] {
+            rewrite_in_place(QStringLiteral("seznam.txt"), versions[rewrites % 2]);
+            age(QStringLiteral("seznam.txt"), ++rewrites);
+        },
+        [&] { got = pictures::read_startup_files(); });
+    EXPECT_EQ(got.settings.message, pictures::SettingsMessage::faulty);
+    EXPECT_TRUE(got.list.empty());
+    // Once it holds still, it reads.
+    EXPECT_EQ(pictures::read_startup_files().list.size(), rewrites % 2 == 1 ? 4000u : 3000u);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Plan {
     std::thread::id thread = std::this_thread::get_id();
     std::map<std::string, int> calls;  // by point, so far
     std::string point;                 // fail_one, act_before: the point watched
-    int k = 0;                         // and the number of its call
+    int k = 0;                         // and the number of its call; 0 for every call
     std::mt19937_64 draws;             // at_random
     double rate = 0;
     int failed = 0;
@@ -53,8 +53,8 @@ int decide(const char* name, int*, void**, unsigned int*) {
     case Plan::Mode::at_random:
         fail = std::uniform_real_distribution<double>(0.0, 1.0)(plan->draws) < plan->rate;
         break;
-    case Plan::Mode::act_before:
-        if (n == plan->k && plan->point == name) plan->act();
+    case Plan::Mode::act_before:  // k 0: before every call
+        if ((n == plan->k || plan->k == 0) && plan->point == name) plan->act();
         break;
     }
     if (fail) ++plan->failed;
@@ -146,6 +146,15 @@ bool before_call(const Point& point, int k, const std::function<void()>& act, co
     p.act = act;
     run_plan(p, {point}, run);
     return calls_of(p, point.name) >= k;
+}
+
+int before_each_call(const Point& point, const std::function<void()>& act, const std::function<void()>& run) {
+    Plan p;
+    p.mode = Plan::Mode::act_before;
+    p.point = point.name;
+    p.act = act;
+    run_plan(p, {point}, run);
+    return calls_of(p, point.name);
 }
 
 }  // namespace faults

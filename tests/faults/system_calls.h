@@ -55,4 +55,8 @@ int fail_at_random(const std::vector<Point>& points, double rate, std::uint64_t 
 // than k such calls.
 bool before_call(const Point& point, int k, const std::function<void()>& act, const std::function<void()>& run);
 
+// Runs run and calls act just before every call of point: a file that
+// never holds still. How many calls there were.
+int before_each_call(const Point& point, const std::function<void()>& act, const std::function<void()>& run);
+
 }  // namespace faults
