@@ -1,11 +1,12 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
-#include <cerrno>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -66,6 +67,42 @@ Status read_all(std::string& out, std::uint64_t guess, std::uint64_t max, ReadSo
     }
     out.resize(filled);
     return Status::read;
+}
+
+// What a write changes in a file: its size and the times it last changed,
+// to the nanosecond where the system keeps them. The system's clock moves in
+// ticks of some milliseconds: two writes within one tick that leave the size
+// as it was do not show.
+struct Stamp {
+    std::uint64_t size = 0;
+    std::array<std::int64_t, 4> times{};
+    bool operator==(const Stamp&) const = default;
+};
+
+constexpr int max_reads = 3;  // of a file that changes while it is read
+
+// Reads a whole file that stamped before when opened. When its stamp after a
+// read is another, the file changed while it was read (rewritten in place,
+// say) and the bytes may mix its old and new contents: it is read again from
+// its start. A file that changes at every read cannot be read. stamp() is
+// the file's stamp now, nullopt when the system cannot tell; read(out,
+// guess) reads the file to its end; rewind() goes back to its start.
+template <class StampNow, class Read, class Rewind>
+FileBytes read_unchanged(std::uint64_t max, std::optional<Stamp> before, StampNow stamp, Read read, Rewind rewind) {
+    if (!before) return {Status::unreadable, {}, last_error()};
+    for (int i = 0; i < max_reads; ++i) {
+        if (before->size > max) return {Status::too_large, {}};
+        FileBytes out;
+        out.status = read(out.bytes, before->size);
+        if (out.status == Status::unreadable) return {out.status, {}, last_error()};
+        if (out.status != Status::read) return {out.status, {}};
+        const std::optional<Stamp> after = stamp();
+        if (!after) return {Status::unreadable, {}, last_error()};
+        if (after == before) return out;
+        if (!rewind()) return {Status::unreadable, {}, last_error()};
+        before = after;
+    }
+    return {Status::unreadable, {}, "changed while it was read, " + std::to_string(max_reads) + " times"};
 }
 
 #ifdef PICTURES_WINDOWS_IO
@@ -168,18 +205,26 @@ Status read_all(HANDLE file, std::string& out, std::uint64_t guess, std::uint64_
     });
 }
 
+Stamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {(std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+            {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime, 0, 0}};
+}
+
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     BY_HANDLE_FILE_INFORMATION info{};
     FileBytes refused;
     const Handle file = open_if_regular(path, info, refused.why);
     if (!file.valid()) return refused;
-    const std::uint64_t size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (size > max_bytes) return {Status::too_large, {}};
-    FileBytes out;
-    out.status = read_all(file.handle, out.bytes, size, max_bytes);
-    if (out.status == Status::unreadable) out.why = last_error();
-    if (out.status != Status::read) out.bytes.clear();
-    return out;
+    const auto stamp = [&]() -> std::optional<Stamp> {
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (!::GetFileInformationByHandle(file.handle, &now)) return std::nullopt;
+        return stamp_of(now);
+    };
+    const auto read = [&](std::string& out, std::uint64_t guess) {
+        return read_all(file.handle, out, guess, max_bytes);
+    };
+    const auto rewind = [&] { return ::SetFilePointerEx(file.handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0; };
+    return read_unchanged(max_bytes, stamp_of(info), stamp, read, rewind);
 }
 
 // QFile reads a descriptor of the C runtime: one is made for the handle,
@@ -242,18 +287,31 @@ Status read_all(int fd, std::string& out, std::uint64_t guess, std::uint64_t max
     });
 }
 
+Stamp stamp_of(const struct stat& info) {
+#ifdef __APPLE__
+    const timespec& modified = info.st_mtimespec;
+    const timespec& changed = info.st_ctimespec;
+#else
+    const timespec& modified = info.st_mtim;
+    const timespec& changed = info.st_ctim;
+#endif
+    return {info.st_size > 0 ? std::uint64_t(info.st_size) : 0,
+            {modified.tv_sec, modified.tv_nsec, changed.tv_sec, changed.tv_nsec}};
+}
+
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     struct stat info {};
     FileBytes refused;
     const Descriptor file = open_if_regular(path, info, refused.why);
     if (file.fd < 0) return refused;
-    const std::uint64_t size = info.st_size > 0 ? std::uint64_t(info.st_size) : 0;
-    if (size > max_bytes) return {Status::too_large, {}};
-    FileBytes out;
-    out.status = read_all(file.fd, out.bytes, size, max_bytes);
-    if (out.status == Status::unreadable) out.why = last_error();
-    if (out.status != Status::read) out.bytes.clear();
-    return out;
+    const auto stamp = [&]() -> std::optional<Stamp> {
+        struct stat now {};
+        if (::fstat(file.fd, &now) != 0) return std::nullopt;
+        return stamp_of(now);
+    };
+    const auto read = [&](std::string& out, std::uint64_t guess) { return read_all(file.fd, out, guess, max_bytes); };
+    const auto rewind = [&] { return ::lseek(file.fd, 0, SEEK_SET) == 0; };
+    return read_unchanged(max_bytes, stamp_of(info), stamp, read, rewind);
 }
 
 bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why) {

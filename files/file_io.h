@@ -25,7 +25,11 @@ struct FileBytes {
 // for a writer or reading a byte; on Windows so are a device name in any
 // folder (NUL, CON, COM1.jpg, ...) and a path in the device namespace
 // ("\\.\pipe\..."), and a file that another program holds open is read
-// where its sharing allows. The file is closed before this returns.
+// where its sharing allows. A file that changes while it is read (its size
+// or its time of change is another after the read) is read again from its
+// start, so that the bytes are never a mix of two versions of it; one that
+// changes at every read is unreadable. The file is closed before this
+// returns.
 // Memory: the file's size and one byte, whatever the file claims.
 FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes);
 

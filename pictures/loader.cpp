@@ -20,24 +20,43 @@ namespace {
 
 // Reads through to a file until *stop turns true; from then on every read
 // fails, and a decoder gives up at its next read.
+//
+// It also notes when the file let a decoder down: a read or a seek failed,
+// or the file ended before the size it had when opened (it was cut short
+// while read). Decoders take an early end for the end of their data: the
+// JPEG decoder makes up the rest of the picture and calls it whole. The
+// size that decoders see stays the one the file had when opened.
 class StoppableReader : public QIODevice {
 public:
-    StoppableReader(QIODevice& file, const std::atomic<bool>* stop) : file_(file), stop_(stop) {
+    StoppableReader(QFile& file, const std::atomic<bool>* stop) : file_(file), stop_(stop), size_(file.size()) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    qint64 size() const override { return file_.size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+    qint64 size() const override { return size_; }
+    bool seek(qint64 pos) override {
+        if (QIODevice::seek(pos) && file_.seek(pos)) return true;
+        failed_ = true;
+        return false;
+    }
+    // True once what was read may not be the file as it was when opened.
+    bool failed() const { return failed_ || file_.size() != size_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
         if (stop_ && stop_->load(std::memory_order_relaxed)) return -1;
-        return file_.read(data, max);
+        const qint64 got = file_.read(data, max);
+        // A failed read of the system may come back as a short one, its
+        // error kept by the file.
+        if (got < 0 || file_.error() != QFileDevice::NoError || (got == 0 && max > 0 && file_.pos() < size_))
+            failed_ = true;
+        return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QIODevice& file_;
+    QFile& file_;
     const std::atomic<bool>* stop_;
+    const qint64 size_;
+    bool failed_ = false;
 };
 
 bool starts_as_jpeg(QIODevice& in) {
@@ -154,14 +173,19 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
     Header header;
     if (!thumbnail.isEmpty()) {
         header = [&](QSize own, QImageIOHandler::Transformations turn) {
-            if (stopped(stop)) return;
+            if (stopped(stop) || in.failed()) return;  // the copy may be of bytes the file no longer holds
             QImage copy = camera_copy(thumbnail, own, turn, size);
             if (copy.isNull()) return;
             copy.setDevicePixelRatio(dpr);
             early(copy);
         };
     }
-    return decode(in, size, header, why);
+    std::optional<QImage> image = decode(in, size, header, why);
+    if (in.failed()) {
+        why = QStringLiteral("a read failed, or the file changed while it was read");
+        return std::nullopt;
+    }
+    return image;
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // invalid size decodes at the picture's own size. The image's device pixel
 // ratio is dpr (> 0), so it draws at size / dpr. A hostile file (not a
 // regular file, empty, truncated, not a picture, claiming too many pixels,
-// too large for memory) is failed; opening never waits.
+// too large for memory) is failed, and so is one whose reading fails or
+// whose size changes while it is read; opening never waits.
 //
 // Safe to call on any thread. When stop is given and becomes true, every
 // further read of the file fails, so the call soon returns failed.

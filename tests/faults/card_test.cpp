@@ -1,0 +1,106 @@
+// The readers on a card that goes bad: reads that fail half-way through a
+// file, and a read that never returns until the card lets it go, while the
+// card's other files are still read.
+#include "given_pictures.h"
+#include "loader.h"
+#include "startup.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "card.h"
+#include "game_files.h"
+#include "qstring_print.h"
+#include "temp_folder.h"
+
+namespace {
+
+using pictures::Loaded;
+
+// A card with a camera's photo, a PNG, a game folder's files and a folder of
+// pictures, mounted over an empty folder; the current folder is the card.
+class OnACard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(source_.isValid() && mount_point_.isValid());
+        write("foto.jpg", game_files::camera_photo(320, 240, 5));
+        write("foto.png", game_files::encoded(game_files::noise(240, 160, 6), "png"));
+        write("druha.jpg", game_files::camera_photo(160, 120, 8));
+        write("Vavedodov.ini", game_files::settings);
+        write("seznam.txt", game_files::list_of(2000));
+        for (const char* name : {"obrazky/a.jpg", "obrazky/b.png"}) write(name, "x");
+        card_ = std::make_unique<faults::Card>(source_.path(), mount_point_.path());
+        if (!card_->mounted()) GTEST_SKIP() << "no card can be mounted here: " << card_->why();
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(mount_point_.path()));
+    }
+    void TearDown() override {
+        if (!previous_.isEmpty()) QDir::setCurrent(previous_);
+    }
+
+    void write(const char* name, const std::string& bytes) {
+        QFile f(source_.filePath(QString::fromUtf8(name)));
+        QDir(source_.path()).mkpath(QFileInfo(f).dir().path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    qint64 half_of(const char* name) const { return QFileInfo(source_.filePath(name)).size() / 2; }
+
+    static pictures::PictureLoad load(const char* name) {
+        return pictures::load_picture(QString::fromUtf8(name), QSize(96, 96));
+    }
+
+    QTemporaryDir source_;
+    QTemporaryDir mount_point_;
+    QString previous_;
+    std::unique_ptr<faults::Card> card_;
+};
+
+// A photo whose reads fail half-way is a picture that cannot be read, where
+// the same photo read whole from the card loads.
+TEST_F(OnACard, APhotoThatFailsHalfWayCannotBeRead) {
+    for (const char* name : {"foto.jpg", "foto.png"}) {
+        SCOPED_TRACE(name);
+        const pictures::PictureLoad whole = load(name);
+        ASSERT_EQ(whole.status, Loaded::picture);
+        card_->fail_from(name, half_of(name));
+        const pictures::PictureLoad cut = load(name);
+        EXPECT_EQ(cut.status, Loaded::failed);
+        EXPECT_TRUE(cut.image.isNull());
+        card_->serve(name);
+        EXPECT_EQ(load(name).image, whole.image);
+    }
+}
+
+// A list whose reads fail half-way calls for the settings message, with no
+// list kept; the card's folder is still listed whole.
+TEST_F(OnACard, AListThatFailsHalfWayCallsForTheMessage) {
+    ASSERT_EQ(pictures::read_startup_files().list.size(), 2000u);
+    card_->fail_from("seznam.txt", half_of("seznam.txt"));
+    const pictures::StartupFiles got = pictures::read_startup_files();
+    EXPECT_EQ(got.settings.message, pictures::SettingsMessage::faulty);
+    EXPECT_TRUE(got.list.empty());
+    EXPECT_EQ(pictures::given_pictures({"obrazky"}, QDir::currentPath(), pictures::picture_suffixes()).size(), 2u);
+}
+
+// A read that does not return holds up only the load that made it: the
+// card's other photos load meanwhile, and once the card gives up the read,
+// the held load ends as a picture that cannot be read.
+TEST_F(OnACard, AReadThatHangsHoldsUpOnlyItsOwnLoad) {
+    card_->hang_from("foto.jpg", half_of("foto.jpg"));
+    pictures::PictureLoad held{Loaded::none, {}};
+    std::thread loader([&held] { held = load("foto.jpg"); });
+    const std::string hold = card_->wait_for_hold();
+    EXPECT_EQ(hold.substr(0, hold.find(' ')), "foto.jpg");
+    EXPECT_EQ(load("druha.jpg").status, Loaded::picture);
+    EXPECT_EQ(load("foto.png").status, Loaded::picture);
+    card_->release();
+    loader.join();
+    EXPECT_EQ(held.status, Loaded::failed);
+}
+
+}  // namespace
