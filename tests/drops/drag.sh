@@ -4,6 +4,62 @@
 # drag_source_command (the drag source program and what runs it) and keeps
 # source_pid for its cleanup.
 
+here_drag=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# drop_folder DIR: the game folder of the drop tests: a list of a.png (red)
+# and b.png (blue), and beside it léto.png (green), the folder fotky with
+# IMG_10.png (magenta) and IMG_2.png (yellow), and poznámky.txt. Each picture
+# is a plain colour, so the chooser's preview tells which one it shows.
+drop_folder() {
+  mkdir -p "$1/fotky"
+  python3 "$here_drag/plain_png.py" "$1/a.png" 200,40,40 "$1/b.png" 40,40,200 "$1/léto.png" 40,200,40 \
+    "$1/fotky/IMG_10.png" 200,40,200 "$1/fotky/IMG_2.png" 220,220,40 || fail "could not make the pictures"
+  echo "text" >"$1/poznámky.txt"
+  printf 'seznam.txt\r\n12632256\r\n8421504\r\n0\r\n1\r\n1\r\n' >"$1/Vavedodov.ini"
+  printf 'a.png\r\nb.png\r\n' >"$1/seznam.txt"
+}
+
+# drop_sequence X Y: the drops, the main window's point X Y being on its
+# board. The caller defines `at NAME`, the path of a file of the game folder
+# as the drag source names it, and `chooser_area WINDOW`, which sets cx cy to
+# the chooser's client area. Each a real drag and drop:
+#   - a text (the path of a photo) on the main window: refused, nothing changes;
+#   - poznámky.txt on the main window: taken as a copy, and let go;
+#   - léto.png on the main window: the chooser opens on it; "<" shows b.png,
+#     the list's last entry before it, so nothing came between;
+#   - the folder fotky on the open chooser: it steps to IMG_2, ">" to IMG_10,
+#     and "<" twice back to léto.png, the entry before the folder.
+drop_sequence() {
+  local main_x=$1 main_y=$2 chooser
+  echo "-- a text on the main window"
+  drag_and_drop "$main_x" "$main_y" ignore --text "$(at léto.png)"
+  echo "-- poznámky.txt on the main window"
+  drag_and_drop "$main_x" "$main_y" copy "$(at poznámky.txt)"
+  [ -z "$(find_window '^Zvolení obrázku$')" ] || fail "the chooser opened for a drop of no picture"
+
+  echo "-- léto.png on the main window"
+  drag_and_drop "$main_x" "$main_y" copy "$(at léto.png)"
+  wait_window '^Zvolení obrázku$' 'the chooser, after the drop of léto.png,'
+  chooser=$win
+  chooser_area "$chooser"
+  wait_preview green "the chooser opened on léto.png"
+  click $((cx + 16)) $((cy + 200))
+  wait_preview blue "\"<\" from léto.png leads to b.png, the list's last entry before the drop"
+  click $((cx + 32)) $((cy + 200))
+  wait_preview green "\">\" leads back to léto.png"
+
+  echo "-- the folder fotky on the chooser"
+  drag_and_drop $((cx + 80)) $((cy + 80)) copy "$(at fotky)"
+  [ "$(find_window '^Zvolení obrázku$')" == "$chooser" ] || fail "the chooser did not stay open as it was"
+  wait_preview yellow "the chooser stepped to fotky/IMG_2.png, the folder's first picture"
+  click $((cx + 32)) $((cy + 200))
+  wait_preview magenta "\">\" leads to fotky/IMG_10.png"
+  click $((cx + 16)) $((cy + 200))
+  wait_preview yellow "\"<\" leads back to fotky/IMG_2.png"
+  click $((cx + 16)) $((cy + 200))
+  wait_preview green "\"<\" once more leads to léto.png, the entry before the folder"
+}
+
 # The window helpers that tests/windows/common.sh has too.
 if ! declare -F find_window >/dev/null; then
   # find_window TITLE_REGEX: the id of a visible window, or nothing.
