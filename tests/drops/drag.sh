@@ -106,14 +106,22 @@ drag_and_drop() {
   done
   # Over the target, the pointer stirs a pixel to and fro until the target's
   # answer has come back to the source: released earlier, the drop could go
-  # before the target has seen the drag at all.
+  # before the target has seen the drag at all. A refusal changes nothing
+  # that the source could tell (a drag starts refused), so for one the
+  # pointer stirs a while and the target must not have taken the drag.
   for ((i = 0; i < 600; i++)); do
     grep -qx "over $want" "$work/source.out" && break
+    [ "$want" == ignore ] && { grep -q '^over' "$work/source.out" || ((i >= 20)); } && break
     xdotool mousemove $((x + i % 2)) "$y"
     sleep 0.1
   done
-  grep -qx "over $want" "$work/source.out" ||
-    fail "the target did not answer \"$want\" to the drag of $*: $(tr '\n' ' ' <"$work/source.out")"
+  if [ "$want" == ignore ]; then
+    grep -q '^over' "$work/source.out" && ! grep -qx "over ignore" <(tail -n1 "$work/source.out") &&
+      fail "the target took the drag of $*: $(tr '\n' ' ' <"$work/source.out")"
+  else
+    grep -qx "over $want" "$work/source.out" ||
+      fail "the target did not answer \"$want\" to the drag of $*: $(tr '\n' ' ' <"$work/source.out")"
+  fi
   xdotool mouseup 1 || fail "xdotool mouseup failed"
   exit_status "$source_pid" 600
   [ "$status" == 0 ] || fail "the drag source did not end well after the drop (status ${status:-still running}): $(cat "$work/source.err")"
