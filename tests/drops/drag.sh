@@ -1,10 +1,11 @@
 # Real drags and the chooser's preview, for the drop tests on Linux and under
 # wine. Sourced, not run: the caller has a scratch folder in `work`, a `fail`
 # function, window_geometry and exit_status (tests/xvfb.sh), sets
-# drag_source_command (the drag source program and what runs it) and keeps
-# source_pid for its cleanup.
+# drag_source_command (the drag source program and what runs it) and ends
+# the drag sources in source_pids at its cleanup.
 
 here_drag=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_pids=()
 
 # drop_folder DIR: the game folder of the drop tests: a list of a.png (red)
 # and b.png (blue), and beside it léto.png (green), the folder fotky with
@@ -93,7 +94,7 @@ drag_and_drop() {
   local x=$1 y=$2 want=$3 i sx sy steps=12
   shift 3
   "${drag_source_command[@]}" "$@" >"$work/source.out" 2>"$work/source.err" &
-  source_pid=$!
+  source_pids+=($!)
   wait_window '^drag source$' 'the drag source'
   window_geometry "$win"
   sx=$((wx + ww / 2)) sy=$((wy + wh / 2))
@@ -123,11 +124,14 @@ drag_and_drop() {
       fail "the target did not answer \"$want\" to the drag of $*: $(tr '\n' ' ' <"$work/source.out")"
   fi
   xdotool mouseup 1 || fail "xdotool mouseup failed"
-  exit_status "$source_pid" 600
-  [ "$status" == 0 ] || fail "the drag source did not end well after the drop (status ${status:-still running}): $(cat "$work/source.err")"
-  source_pid=""
+  # The source keeps running after the drop, so that the target can still
+  # read the dragged data; it ends with the test.
+  for ((i = 0; i < 600; i++)); do
+    grep -q '^dropped' "$work/source.out" && break
+    sleep 0.1
+  done
   grep -qx "dropped $want" "$work/source.out" ||
-    fail "the drop of $* ended with \"$(grep dropped "$work/source.out")\", expected \"dropped $want\""
+    fail "the drop of $* ended with \"$(grep dropped "$work/source.out")\", expected \"dropped $want\" ($(cat "$work/source.err"))"
 }
 
 # preview_colour: the name of the plain colour the chooser's preview shows
@@ -138,7 +142,7 @@ preview_colour() {
     awk -F'[(),]+' 'NR == 2 {
       split("red 200 40 40 blue 40 40 200 green 40 200 40 magenta 200 40 200 yellow 220 220 40", c, " ")
       for (i = 1; i <= 20; i += 4)
-        if ((($2 - c[i+1]) ^ 2) + (($3 - c[i+2]) ^ 2) + (($4 - c[i+3]) ^ 2) < 900) { print c[i]; exit }
+        if ((($3 - c[i+1]) ^ 2) + (($4 - c[i+2]) ^ 2) + (($5 - c[i+3]) ^ 2) < 900) { print c[i]; exit }
       print "other"
     }'
 }

@@ -9,7 +9,9 @@
 // It prints one line on standard output each time the target answers with
 // another action while the drag is over it ("over copy", "over ignore"), and
 // when the drag ends the action the target took ("dropped copy", "dropped
-// ignore"), then quits.
+// ignore"). Then it hides its window but keeps running, to be ended by the
+// test: a target may ask for the dragged data after the drag has ended, as
+// X11's protocol lets it, and the data goes with the program.
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -56,7 +58,7 @@ protected:
         QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction a) { say("over", a); });
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         say("dropped", done);
-        QApplication::quit();
+        hide();
     }
 
 private:
@@ -89,5 +91,6 @@ int main(int argc, char* argv[]) {
     DragSource source(arguments);
     source.move(10, 10);
     source.show();
+    app.setQuitOnLastWindowClosed(false);
     return app.exec();
 }

@@ -16,10 +16,11 @@ source "$here/../checks.sh"  # problem, fail, finish, need
 source "$here/../xvfb.sh"    # start_xvfb, window_geometry, exit_status
 source "$here/drag.sh"       # drop_sequence, drag_and_drop, wait_preview, find_window, ...
 drag_source_command=("$source_prog")
-game_pid="" source_pid="" bus_pid=""
+game_pid="" bus_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null
+  local pid
+  for pid in "${source_pids[@]}"; do kill "$pid" 2>/dev/null; done
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -47,7 +48,9 @@ DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
 bus_pid=$(sed -n 2p <<<"$bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-(cd "$game" && exec "$prog") >"$work/game.log" 2>&1 &
+# The toolkit's drag-and-drop log goes into the program's output, which a
+# failure shows.
+(cd "$game" && exec env QT_LOGGING_RULES="qt.qpa.xdnd*=true" "$prog") >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window '^Vavedodov - Raderiz$' 'the main window'
 main=$win
