@@ -7,8 +7,14 @@
 #   docs/screenshots/about.png     the about box over it
 #
 #   tools/screenshots.sh [OUT_DIR]                 the Linux game, built here
-#   tools/screenshots.sh --windows ZIP [OUT_DIR]   the Windows game of a zip,
-#                                                  under wine (to compare)
+#   tools/screenshots.sh --windows ZIP [--scale PERCENT] [OUT_DIR]
+#                                                  the Windows game of a zip,
+#                                                  under wine (to compare), at
+#                                                  a screen scale of PERCENT
+#                                                  (100 by default), set as a
+#                                                  player sets it: by the
+#                                                  system's DPI in wine's
+#                                                  registry (LogPixels)
 #
 # The game runs in a copy of demo/ on a private Xvfb without a window
 # manager, so the windows have no frames; it is driven by its own keys, and
@@ -16,17 +22,23 @@
 # is seeded, so the game under way is the same each time. Each picture is the
 # main window's area, its colours reduced to a palette of 256 to keep the
 # files small. OUT_DIR defaults to docs/screenshots, or
-# build-windows/screenshots with --windows. Needs what tools/play.sh and
+# build-windows/screenshots/PERCENT with --windows. Needs what tools/play.sh and
 # tools/packages-test.txt install (Xvfb, xdotool, x11-utils, ImageMagick), and
 # for --windows what tools/windows/packages.txt installs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 windows=""
+scale=100
 if [ "${1:-}" = "--windows" ]; then
-  windows=$(realpath "${2:?usage: screenshots.sh --windows ZIP [OUT_DIR]}")
+  windows=$(realpath "${2:?usage: screenshots.sh --windows ZIP [--scale PERCENT] [OUT_DIR]}")
   shift 2
-  out=${1:-$top/build-windows/screenshots}
+  if [ "${1:-}" = "--scale" ]; then
+    scale=${2:?usage: screenshots.sh --windows ZIP [--scale PERCENT] [OUT_DIR]}
+    [[ $scale =~ ^[1-9][0-9]*$ ]] || { echo "screenshots.sh: --scale takes a percentage, such as 150" >&2; exit 2; }
+    shift 2
+  fi
+  out=${1:-$top/build-windows/screenshots/$scale}
 else
   out=${1:-$top/docs/screenshots}
 fi
@@ -50,7 +62,8 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Room for the windows at 200 %.
+Xvfb -displayfd 3 -screen 0 2560x2048x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -62,6 +75,8 @@ if [ -n "$windows" ]; then
   wine_env=(PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" WINEPREFIX="$work/prefix"
     WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
   env -i "${wine_env[@]}" wineboot --init >/dev/null 2>&1
+  env -i "${wine_env[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d $((96 * scale / 100)) /f >/dev/null 2>&1
   env -i "${wine_env[@]}" wineserver --wait
   unzip -q "$windows" -d "$work/prefix/drive_c"
   game=$(dirname "$(find "$work/prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")

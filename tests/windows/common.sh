@@ -50,7 +50,8 @@ expected_files() {
     printf '%s\n' vavedodov.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
       libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
       platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-      imageformats/qjpeg.dll imageformats/qgif.dll imageformats/qico.dll
+      imageformats/qjpeg.dll imageformats/qgif.dll imageformats/qico.dll \
+      Vavedodov.ini seznam.txt
     (cd "$SOURCE_DIR/demo" && find . -type f | sed 's|^\./|demo/|')
   } | LC_ALL=C sort
 }

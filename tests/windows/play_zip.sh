@@ -5,8 +5,11 @@
 #   play_zip.sh ZIP SOURCE_DIR [ARTEFACT_DIR]
 #
 # The zip is unpacked into a folder with a Czech name in a clean wine prefix,
-# its folder checked file by file, and the game started in its demo folder on
-# a private Xvfb, with no Qt and no compiler DLL on wine's PATH. Then, by mouse
+# its folder checked file by file, and the game started as a double click in
+# Explorer starts it, in its own folder, on a private Xvfb, with no Qt and no
+# compiler DLL on wine's PATH. It must find the settings and the list that the
+# folder ships beside it: the demo's colours, the demo's pictures and no
+# message. Then, by mouse
 # and keys: Hra -> Nová hra, ">" and "Ok" in the chooser, "Zamíchej políčka",
 # and the moves that bring every tile home, each read back from the screen,
 # until "Obrázek je kompletní!" shows (its text copied from the box with
@@ -57,12 +60,24 @@ windows_game="C:\\Hrátky\\vavedodov-$version-win64"
 listing() { (cd "$prefix/drive_c" && find "${game#"$prefix/drive_c/"}" users -printf '%p %s %T@\n' | LC_ALL=C sort); }
 before=$(listing)
 
-step "the game in its demo folder"
-(cd "$game/demo" && exec env -i "${wine_env[@]}" WINEDEBUG=-all,+loaddll VAVEDODOV_SHUFFLE_SEED=7 \
-  wine ../vavedodov.exe) >"$work/game.log" 2>&1 &
+step "the game in its own folder, as a double click starts it"
+(cd "$game" && exec env -i "${wine_env[@]}" WINEDEBUG=-all,+loaddll VAVEDODOV_SHUFFLE_SEED=7 \
+  wine vavedodov.exe) >"$work/game.log" 2>&1 &
 game_pid=$!
 main_window
 step "main window at $mx,$my below a menu bar of $menu_h px"
+# The demo's background colour (15787740: red 220, green 230, blue 240) in
+# the strip between the board and the panel beside it.
+background_is_demos() {
+  shot 0-started
+  [ "$(convert "$s" -crop "4x200+$((mx + 498))+$((my + 150))" +repage -unique-colors -depth 8 txt:- |
+    awk 'NR > 1 { print $3 }' | tr -d '\n')" == "#DCE6F0" ]
+}
+for ((i = 0; i < 100; i++)); do
+  background_is_demos && break
+  sleep 0.1
+done
+background_is_demos || fail "the window's background is not the demo's colour: the game did not read the folder's settings"
 
 step "Hra -> Nová hra"
 menu_item 1
@@ -78,6 +93,7 @@ for ((i = 0; i < 300; i++)); do
   sleep 0.2
 done
 preview_shown || fail "the chooser's preview stayed plain: no picture of the demo's list shows"
+[ -z "$(find_window '^Vavedodov$')" ] || fail "a message came: the game did not find the settings beside it"
 first=$work/first.png
 cp "$s" "$first"
 

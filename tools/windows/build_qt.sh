@@ -36,19 +36,67 @@ for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
 
-# apt-get source needs a deb-src entry; the stock deb822 file only has
-# binaries, so a separate file is added next to it.
-SRC_LIST=/etc/apt/sources.list.d/vavedodov-deb-src.sources
+# apt-get source needs a deb-src entry. Debian's stock sources only list
+# binaries, so the machine's own binary entries (same mirror, suites and
+# keys) are copied as source entries into files of our own next to them.
+SRC_LIST=/etc/apt/sources.list.d/vavedodov-deb-src
 need_update=
-if [[ ! -f $SRC_LIST ]]; then
-    log "adding $SRC_LIST"
-    cat > "$SRC_LIST" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+if [[ ! -f $SRC_LIST.sources && ! -f $SRC_LIST.list ]]; then
+    shopt -s nullglob
+    deb822=()
+    oneline=()
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ $f == "$SRC_LIST.sources" ]] || deb822+=("$f")
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $f && $f != "$SRC_LIST.list" ]] && oneline+=("$f")
+    done
+    shopt -u nullglob
+    # deb822: every stanza whose Types include "deb" and that is not
+    # switched off, with Types replaced by deb-src.
+    if [[ ${#deb822[@]} -gt 0 ]]; then
+        awk '
+            function flush() {
+                if (n && isdeb && enabled) {
+                    printf "Types: deb-src\n"
+                    for (i = 1; i <= n; i++) print line[i]
+                    print ""
+                }
+                n = 0; isdeb = 0; enabled = 1
+            }
+            BEGIN { enabled = 1 }
+            FNR == 1 { flush() }
+            /^[[:space:]]*#/ { next }
+            /^[[:space:]]*$/ { flush(); next }
+            tolower($1) == "types:" {
+                for (i = 2; i <= NF; i++) if ($i == "deb") isdeb = 1
+                next
+            }
+            tolower($1) == "enabled:" && tolower($2) == "no" { enabled = 0 }
+            { line[++n] = $0 }
+            END { flush() }
+        ' "${deb822[@]}" > "$SRC_LIST.sources.new"
+        if [[ -s $SRC_LIST.sources.new ]]; then
+            mv "$SRC_LIST.sources.new" "$SRC_LIST.sources"
+            log "added $SRC_LIST.sources"
+        else
+            rm -f "$SRC_LIST.sources.new"
+        fi
+    fi
+    # One-line style: every "deb" line becomes a "deb-src" line.
+    if [[ ${#oneline[@]} -gt 0 ]]; then
+        sed -n -E 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "${oneline[@]}" > "$SRC_LIST.list.new"
+        if [[ -s $SRC_LIST.list.new ]]; then
+            mv "$SRC_LIST.list.new" "$SRC_LIST.list"
+            log "added $SRC_LIST.list"
+        else
+            rm -f "$SRC_LIST.list.new"
+        fi
+    fi
+    if [[ ! -f $SRC_LIST.sources && ! -f $SRC_LIST.list ]]; then
+        log "no binary apt source found to copy as a source entry"
+        exit 1
+    fi
     need_update=1
 fi
 if [[ -n $need_update || ${#missing[@]} -gt 0 ]]; then

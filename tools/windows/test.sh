@@ -57,6 +57,10 @@ run_e2e "the zip, a whole game played" "$top/tests/windows/play_zip.sh" \
   "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
 run_e2e "the installer and the uninstaller" "$top/tests/windows/installer.sh" \
   "$build/vavedodov-$version-win64.exe" "$top"
+run_e2e "150 %: seams and the window's size" "$top/tests/windows/scale.sh" \
+  "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
+run_e2e "real drops" "$top/tests/windows/drops.sh" \
+  "$build/vavedodov-$version-win64.zip" "$build/tests/drops/drag_source.exe" "$top"
 
 report
 [ "$failed" -eq 0 ]
