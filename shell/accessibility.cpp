@@ -137,7 +137,7 @@ public:
     }
     // Where the player is, read as the focus comes in.
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Description ? board()->place() : QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? board()->hole_place() : QAccessibleWidget::text(t);
     }
 
 private:

@@ -86,7 +86,7 @@ int BoardView::focused_cell() const { return hasFocus() && !owed_ ? current_ : -
 
 QString BoardView::news_of(int cell) const { return cell == current_ ? news_ : QString(); }
 
-QString BoardView::place() const { return covered() ? QString() : tile_name(board::kEmptyTile, model_.hole); }
+QString BoardView::hole_place() const { return covered() ? QString() : tile_name(board::kEmptyTile, model_.hole); }
 
 void BoardView::draw() {
     for (int k = 1; k <= board::kTiles; ++k) {
@@ -178,7 +178,7 @@ void BoardView::settle() {
         notify(QAccessible::Focus);
     } else if (current_ < 0 && place_owed_ && !covered()) {
         place_owed_ = false;
-        accessibility::announce(window(), place());
+        accessibility::announce(window(), hole_place());
     }
 }
 

@@ -90,7 +90,7 @@ public:
     // focused cell, else empty.
     QString news_of(int cell) const;
     // Where the player is: the hole's name and place, empty while covered.
-    QString place() const;
+    QString hole_place() const;
 
     TileFrame* frame(int tile) const { return frames_[std::size_t(tile)]; }
 

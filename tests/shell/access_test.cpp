@@ -346,7 +346,7 @@ TEST_F(Access, TheLinkOpensOnItsPressAction) {
     });
     do_press(named("webLink"));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], MainWindow::web_address());
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://vavedodov.example/")));
 }
 
 }  // namespace

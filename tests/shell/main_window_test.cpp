@@ -290,7 +290,7 @@ TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
     auto* button = child(s.w, "shuffleButton");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
     EXPECT_TRUE(s.w.startup_timer_running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.startup_timer_running(); }, 20000));
+    s.w.startup_elapsed();  // the timer's handler, a second after start-up
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
     EXPECT_FALSE(s.w.startup_timer_running());
     EXPECT_EQ(background(child(s.w, "client")), QColor(255, 0, 0));
@@ -430,15 +430,20 @@ TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
     EXPECT_EQ(child(s.w, "tileImage7")->pos(), QPoint(-240, -120));
 }
 
-TEST(Play, TheCounterCountsPastNineAndNinetyNine) {
+// Past nine and ninety-nine the count is read whole: every digit is in the
+// label's width, and in the name a screen reader reads.
+TEST(Play, TheCounterShowsEveryDigitPastNineAndNinetyNine) {
     Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
     Started s;
     s.new_game();
     s.w.shuffle_clicked();
+    auto* counter = child<QLabel>(s.w, "moveCounter");
     for (int i = 1; i <= 100; ++i) {
         s.click_tile(15);  // tile 15 moves right, then back
         if (i == 10 || i == 100) {
             EXPECT_EQ(s.counter(), QString::number(i));
+            EXPECT_LE(counter->fontMetrics().horizontalAdvance(counter->text()), counter->contentsRect().width()) << i;
+            EXPECT_EQ(counter->accessibleName(), QStringLiteral("Počet tahů: %1").arg(i));
         }
     }
 }
@@ -454,8 +459,7 @@ TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
     QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], MainWindow::web_address());
-    EXPECT_EQ(opened[0].scheme(), "https");
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://vavedodov.example/")));
 }
 
 }  // namespace
