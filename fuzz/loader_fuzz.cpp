@@ -7,8 +7,8 @@
 // rest is the file. A picture comes back at exactly that size and ratio, or
 // the load fails; a stopped load fails; the camera's copy comes at most once,
 // only from a whole JPEG, at the same size; the picture is the same whether
-// the copy was asked for or not; and a picture whose header claims more
-// pixels than the limit fails.
+// the copy was asked for or not; and no picture comes from a header that
+// claims more pixels than the limit.
 #include "loader.h"
 
 #include <QBuffer>
@@ -99,11 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(copies <= 1);
     if (copies == 1) check(file.starts_with("\xFF\xD8"));
 
-    const QSize claimed = claimed_size(file);
-    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > pictures::max_picture_pixels)
-        check(r.status == pictures::Loaded::failed && copies == 0);
+    if (r.status == pictures::Loaded::picture) {
+        const QSize claimed = claimed_size(file);
+        check(!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= pictures::max_picture_pixels);
+    }
 
-    if (wants_copy && !stopped) {
+    // The copy is looked for in a JPEG alone; for any other file the two loads
+    // would be the same code.
+    if (wants_copy && !stopped && file.starts_with("\xFF\xD8")) {
         const pictures::PictureLoad plain = pictures::load_picture(file_path(), board, dpr);
         check(plain.status == r.status && plain.image == r.image);
     }

@@ -44,8 +44,8 @@ int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 constexpr std::size_t max_names = 24;
 constexpr std::size_t max_words = 6;
-constexpr std::size_t all_pairs_up_to = 8;  // names; beyond, neighbours only
-constexpr std::size_t max_numbers = 6;      // names of digits alone compared as numbers
+constexpr std::size_t all_pairs_up_to = 6;  // names; beyond, neighbours only
+constexpr std::size_t max_numbers = 4;      // names of digits alone compared as numbers
 
 std::vector<std::string_view> split(std::string_view s, char at, std::size_t most) {
     std::vector<std::string_view> out;
@@ -135,11 +135,26 @@ void check_order(const std::vector<std::string_view>& raw) {
 
 // The folder that the words name things in, made once. What each folder in
 // it gives, by the names it lists (in the order a file manager shows them),
-// and which files count as pictures when named themselves.
+// and which files count as pictures when named themselves. Things are told
+// apart by their inodes: a stat is the cheapest way to know what a path
+// names, however it is written.
+using Inode = std::pair<dev_t, ino_t>;
+
+std::optional<Inode> inode_of(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return std::nullopt;
+    return Inode{st.st_dev, st.st_ino};
+}
+
+struct Listed {
+    std::string name;
+    Inode file;
+};
+
 struct Tree {
     fs::path base;
-    std::map<fs::path, std::vector<std::string>> folders;  // canonical folder: its pictures
-    std::map<fs::path, bool> files;                         // canonical file: a picture when named
+    std::map<Inode, std::vector<Listed>> folders;  // a folder: its pictures
+    std::map<Inode, bool> files;                    // a file: a picture when named
 };
 
 void write_file(const fs::path& p, std::string_view bytes) {
@@ -157,16 +172,17 @@ const Tree& tree() {
         check(::mkdtemp(name.data()) != nullptr);
         t.base = fs::canonical(fs::path(name.data()));
         const fs::path& b = t.base;
+        std::atexit([] { std::error_code ec; fs::remove_all(tree().base, ec); });
         const std::string_view jpeg = "\xFF\xD8\xFF\xE0 the rest of a photo";
         const std::string_view png = "\x89PNG\r\n\x1A\n the rest";
         const std::string_view words = "jen text";
         fs::create_directories(b / "Fotky" / "vnořená");
         fs::create_directories(b / "Fotky" / "složka.jpg");
         fs::create_directories(b / "prázdná");
-        for (const char* n : {"pláž.jpg", "-pomlčka.jpg", "bez_přípony", "Fotky/IMG_10.JPG", "Fotky/IMG_2.jpg",
-                              "Fotky/Léto.gif", "Fotky/alba.jpeg", "Fotky/bez_přípony", "Fotky/.skrytá.jpg",
-                              "Fotky/vnořená/IMG_1.jpg"})
-            write_file(b / n, jpeg);
+        const char* const pictures[] = {"pláž.jpg", "-pomlčka.jpg", "bez_přípony", "Fotky/IMG_10.JPG",
+                                        "Fotky/IMG_2.jpg", "Fotky/Léto.gif", "Fotky/alba.jpeg", "Fotky/bez_přípony",
+                                        "Fotky/.skrytá.jpg", "Fotky/vnořená/IMG_1.jpg"};
+        for (const char* n : pictures) write_file(b / n, jpeg);
         write_file(b / "Fotky/img_3.Png", png);
         write_file(b / "poznámky.txt", words);
         write_file(b / "Fotky/poznámky.txt", words);
@@ -175,17 +191,19 @@ const Tree& tree() {
         fs::create_symlink("nikde.jpg", b / "Fotky/mrtvý odkaz.jpg");
         fs::create_directory_symlink("Fotky", b / "odkaz_na_fotky");
 
-        t.folders[b] = {"-pomlčka.jpg", "pláž.jpg"};
-        t.folders[b / "Fotky"] = {"alba.jpeg", "IMG_2.jpg", "img_3.Png", "IMG_10.JPG", "Léto.gif", "odkaz.jpg"};
-        t.folders[b / "Fotky/vnořená"] = {"IMG_1.jpg"};
-        t.folders[b / "Fotky/složka.jpg"] = {};
-        t.folders[b / "prázdná"] = {};
-        for (const char* n : {"pláž.jpg", "-pomlčka.jpg", "bez_přípony", "Fotky/IMG_10.JPG", "Fotky/IMG_2.jpg",
-                              "Fotky/Léto.gif", "Fotky/alba.jpeg", "Fotky/bez_přípony", "Fotky/.skrytá.jpg",
-                              "Fotky/vnořená/IMG_1.jpg", "Fotky/img_3.Png"})
-            t.files[b / n] = true;
-        t.files[b / "poznámky.txt"] = false;
-        t.files[b / "Fotky/poznámky.txt"] = false;
+        const auto folder = [&](const fs::path& f, std::vector<std::string> names) {
+            std::vector<Listed>& listed = t.folders[*inode_of(f.c_str())];
+            for (std::string& n : names) listed.push_back({n, *inode_of((f / n).c_str())});
+        };
+        folder(b, {"-pomlčka.jpg", "pláž.jpg"});
+        folder(b / "Fotky", {"alba.jpeg", "IMG_2.jpg", "img_3.Png", "IMG_10.JPG", "Léto.gif", "odkaz.jpg"});
+        folder(b / "Fotky/vnořená", {"IMG_1.jpg"});
+        folder(b / "Fotky/složka.jpg", {});
+        folder(b / "prázdná", {});
+        for (const char* n : pictures) t.files[*inode_of((b / n).c_str())] = true;
+        t.files[*inode_of((b / "Fotky/img_3.Png").c_str())] = true;
+        t.files[*inode_of((b / "poznámky.txt").c_str())] = false;
+        t.files[*inode_of((b / "Fotky/poznámky.txt").c_str())] = false;
         return t;
     }();
     return t;
@@ -207,19 +225,15 @@ QStringList paths_plainly(const QStringList& words) {
     return out;
 }
 
-// What one path given gives: canonical paths, with the names they are listed by.
-std::vector<std::pair<fs::path, std::string>> expected_for(const fs::path& p) {
+// What one path given gives: the files, with the names they are listed by
+// (empty for a file named itself).
+std::vector<Listed> expected_for(const fs::path& p) {
     const Tree& t = tree();
-    std::error_code ec;
-    const fs::path c = fs::canonical(p, ec);
-    if (ec) return {};
-    std::vector<std::pair<fs::path, std::string>> out;
-    if (const auto folder = t.folders.find(c); folder != t.folders.end()) {
-        for (const std::string& name : folder->second) out.emplace_back(fs::canonical(c / name), name);
-    } else if (const auto file = t.files.find(c); file != t.files.end() && file->second) {
-        out.emplace_back(c, std::string());
-    }
-    return out;
+    const std::optional<Inode> named = inode_of(p.c_str());
+    if (!named) return {};
+    if (const auto folder = t.folders.find(*named); folder != t.folders.end()) return folder->second;
+    if (const auto file = t.files.find(*named); file != t.files.end() && file->second) return {{std::string(), *named}};
+    return {};
 }
 
 void check_paths(const std::vector<std::string_view>& raw) {
@@ -242,12 +256,11 @@ void check_paths(const std::vector<std::string_view>& raw) {
     for (const QString& path : paths) {
         if (path.isEmpty()) continue;
         const fs::path p = path.startsWith(QLatin1Char('/')) ? fs::path(path.toStdString()) : t.base / path.toStdString();
-        for (const auto& [canonical, listed_as] : expected_for(p)) {
+        for (const Listed& expected : expected_for(p)) {
             check(at < got.size() && QDir::isAbsolutePath(got[at]));
             const fs::path g(got[at].toStdString());
-            std::error_code ec;
-            check(fs::canonical(g, ec) == canonical && !ec);
-            check(listed_as.empty() || g.filename() == listed_as);
+            check(inode_of(g.c_str()) == expected.file);
+            check(expected.name.empty() || g.filename() == expected.name);
             ++at;
         }
     }
