@@ -14,6 +14,8 @@
 #                                         and all the campaign found (commit
 #                                         it), and a table gives executions,
 #                                         speed, coverage and corpus sizes.
+#                                         Ctrl+C ends a target's campaign
+#                                         early; what it found is kept.
 #
 # Fails when a target finds a crash; its input is kept as
 # BUILD_DIR/findings/TARGET-crash-… (BUILD_DIR: build-fuzz unless set). The
@@ -96,10 +98,18 @@ for target in "${targets[@]}"; do
     limit=(-max_total_time="$seconds")
   fi
   # The fuzzer's running log goes to a file; on a crash it is printed whole.
-  if ! "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+  # Interrupted (Ctrl+C, or SIGINT to the fuzzer alone), it exits with 72:
+  # a campaign keeps what it found so far and goes on with the next target.
+  status=0
+  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$(max_len "$target")" -dict="fuzz/dict/$target.dict" \
-    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
-    "$new" "fuzz/corpus/$target" "$build/seeds/$target" >"$log" 2>&1; then
+    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 -interrupted_exit_code=72 \
+    "$new" "fuzz/corpus/$target" "$build/seeds/$target" >"$log" 2>&1 || status=$?
+  interrupted=""
+  if [ "$status" -eq 72 ]; then
+    [ -z "$runs" ] && exit 130
+    interrupted="interrupted, "
+  elif [ "$status" -ne 0 ]; then
     cat "$log"
     echo "fuzz.sh: $target found a crash, kept in $build/findings/" >&2
     found=1
@@ -120,7 +130,7 @@ for target in "${targets[@]}"; do
   read -r executions speed < <(awk '/^stat::number_of_executed_units/ {n=$2} /^stat::average_exec_per_sec/ {s=$2} END {print n, s}' "$log")
   coverage=$(summary "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   kept="$(find "fuzz/corpus/$target" -type f | wc -l) files, $(cat "fuzz/corpus/$target"/* | wc -c) bytes"
-  table[$target]="$executions executions, $speed/s, $coverage, corpus $kept"
+  table[$target]="$interrupted$executions executions, $speed/s, $coverage, corpus $kept"
 done
 
 if [ -n "$runs" ]; then
