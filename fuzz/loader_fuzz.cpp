@@ -14,7 +14,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QString>
 
@@ -34,13 +33,11 @@ void check(bool ok) {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}  // decoders warn of every broken file
 
-// The file that each run writes its input to: one per process, in memory
-// where the system has a memory file system.
+// The file that each run writes its input to: one per process, in the
+// temporary folder, which tools/fuzz.sh makes for each run and removes after
+// it (the fuzzer leaves without running exit handlers).
 const QString& file_path() {
-    static const QString path = [] {
-        const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        return folder + QStringLiteral("/loader_fuzz.%1.pic").arg(::getpid());
-    }();
+    static const QString path = QDir::tempPath() + QStringLiteral("/loader_fuzz.%1.pic").arg(::getpid());
     return path;
 }
 
@@ -70,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // a second, and a run stays short. Past it a picture fails as it does
         // past the real limit.
         QImageReader::setAllocationLimit(16);
-        std::atexit([] { QFile::remove(file_path()); });
         return true;
     }();
     (void)once;

@@ -164,15 +164,14 @@ void write_file(const fs::path& p, std::string_view bytes) {
 const Tree& tree() {
     static const Tree t = [] {
         Tree t;
-        std::error_code ec;
-        const fs::path shm("/dev/shm");
-        const std::string pattern = ((fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) / "naming_fuzz.XXXXXX").string();
+        // In the temporary folder, which tools/fuzz.sh makes for each run and
+        // removes after it: the fuzzer leaves without running exit handlers.
+        const std::string pattern = (fs::temp_directory_path() / "naming_fuzz.XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         check(::mkdtemp(name.data()) != nullptr);
         t.base = fs::canonical(fs::path(name.data()));
         const fs::path& b = t.base;
-        std::atexit([] { std::error_code ec; fs::remove_all(tree().base, ec); });
         const std::string_view jpeg = "\xFF\xD8\xFF\xE0 the rest of a photo";
         const std::string_view png = "\x89PNG\r\n\x1A\n the rest";
         const std::string_view words = "jen text";

@@ -84,8 +84,12 @@ export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 found=0
 declare -A table
-scratch=$(mktemp -d)
+# The targets' own files (a folder of pictures, the file a picture is loaded
+# from) go to the temporary folder, in memory where the system allows.
+scratch=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 for target in "${targets[@]}"; do
   new="$scratch/$target"
   mkdir -p "$new" "fuzz/corpus/$target"
