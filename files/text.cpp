@@ -71,8 +71,8 @@ QChar windows_1250_char(unsigned char byte) {
 // system, and no converter library to load while a list is stepped through.
 QString decode_windows_1250(std::string_view bytes) {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        out[qsizetype(i)] = windows_1250_char(static_cast<unsigned char>(bytes[i]));
+    QChar* to = out.data();  // not out[i], which checks for sharing at every character
+    for (const char byte : bytes) *to++ = windows_1250_char(static_cast<unsigned char>(byte));
     return out;
 }
 

@@ -63,6 +63,42 @@ bool starts_as_jpeg(QIODevice& in) {
     return in.peek(2) == QByteArrayLiteral("\xFF\xD8");
 }
 
+// True when a BMP file holds all the pixel rows that its header describes.
+// The toolkit's reader takes a BMP cut short for a whole one and leaves the
+// missing rows as the memory it was given, so a file cut short is told apart
+// here. Rows start after the headers, the colour table and the colour masks,
+// or at the offset the file header gives, whichever is later; run-length
+// coded rows take the byte count that their header gives. A header too
+// short or of a kind the reader refuses is left to the reader.
+bool bmp_complete(QIODevice& in) {
+    const QByteArray h = in.peek(54);
+    const auto u16 = [&](int at) { return quint32(quint8(h[at])) | quint32(quint8(h[at + 1])) << 8; };
+    const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (h.size() < 26) return true;
+    const quint32 header = u32(14);
+    qint64 width = 0, height = 0, depth = 0, compression = 0, image_bytes = 0, colours = 0, masks = 0;
+    int entry = 4;  // bytes a colour takes in the table
+    if (header == 12) {
+        width = u16(18), height = u16(20), depth = u16(24), entry = 3;
+    } else if (header >= 40 && h.size() >= 54) {
+        width = qint32(u32(18)), height = qint32(u32(22)), depth = u16(28), compression = u32(30);
+        image_bytes = u32(34), colours = u32(46);
+        if (header == 40) masks = compression == 3 ? 12 : (compression == 6 ? 16 : 0);
+    } else {
+        return true;
+    }
+    height = height < 0 ? -height : height;
+    if (width <= 0 || height == 0 || depth == 0 || qint64(width) * height > max_picture_pixels) return true;
+    if (depth <= 8) colours = colours != 0 ? colours : qint64(1) << depth;
+    else colours = 0;
+    const qint64 rows_at = std::max<qint64>(u32(10), 14 + qint64(header) + colours * entry + masks);
+    qint64 rows_bytes = 0;
+    if (compression == 1 || compression == 2) rows_bytes = image_bytes != 0 ? image_bytes : 1;
+    else if (compression == 0 || compression == 3 || compression == 6) rows_bytes = (width * depth + 31) / 32 * 4 * height;
+    else return true;
+    return in.size() >= rows_at + rows_bytes;
+}
+
 bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
@@ -158,6 +194,7 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
         return std::nullopt;
     }
     StoppableReader in(file, stop);
+    if (announced_format(in.peek(signature_bytes)) == "bmp" && !bmp_complete(in)) return std::nullopt;
     QByteArray thumbnail;
     if (starts_as_jpeg(in)) {
         const bool complete = jpeg_complete(in);

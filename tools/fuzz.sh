@@ -1,39 +1,148 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the two file readers and the JPEG end check with
-# clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each for a bounded time: bash tools/fuzz.sh [seconds per target, default 20, at most 60].
-# Fails when a target finds a crash. BUILD_DIR overrides the build folder.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs them. Each run starts from the kept
+# corpus (fuzz/corpus/TARGET), the seeds that make_seeds writes, and the
+# target's dictionary (fuzz/dict/TARGET.dict).
+#
+#   bash tools/fuzz.sh [SECONDS]          each target for SECONDS (default 20,
+#                                         at most 60); what it finds besides a
+#                                         crash is thrown away.
+#   bash tools/fuzz.sh --runs N [TARGET…] the long campaign: each target (or
+#                                         those named) for N executions. Then
+#                                         the kept corpus is replaced by the
+#                                         minimised merge of itself, the seeds
+#                                         and all the campaign found (commit
+#                                         it), and a table gives executions,
+#                                         speed, coverage and corpus sizes.
+#                                         Ctrl+C ends a target's campaign
+#                                         early; what it found is kept.
+#
+# Fails when a target finds a crash; its input is kept as
+# BUILD_DIR/findings/TARGET-crash-… (BUILD_DIR: build-fuzz unless set). The
+# campaign goes on with the other targets first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-seconds=${1:-20}
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-  echo "fuzz.sh: seconds must be a whole number of at least 1" >&2
-  exit 2
+all_targets=(settings_fuzz list_fuzz jpeg_scan_fuzz naming_fuzz loader_fuzz)
+runs=""
+seconds=20
+targets=()
+if [ "${1:-}" = "--runs" ]; then
+  runs=${2:-}
+  if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ]; then
+    echo "fuzz.sh: --runs needs a whole number of at least 1" >&2
+    exit 2
+  fi
+  shift 2
+  targets=("$@")
+else
+  seconds=${1:-20}
+  if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
+    echo "fuzz.sh: seconds must be a whole number of at least 1" >&2
+    exit 2
+  fi
+  [ "$seconds" -gt 60 ] && seconds=60
 fi
-[ "$seconds" -gt 60 ] && seconds=60
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+for target in "${targets[@]}"; do
+  case " ${all_targets[*]} " in
+    *" $target "*) ;;
+    *) echo "fuzz.sh: no target $target (${all_targets[*]})" >&2; exit 2 ;;
+  esac
+done
 build=${BUILD_DIR:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -DVAVEDODOV_FUZZ=ON -DVAVEDODOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target settings_fuzz list_fuzz jpeg_scan_fuzz
+cmake --build "$build" -j2 --target make_seeds "${targets[@]}"
+rm -rf "$build/seeds"
+"$build/fuzz/make_seeds" "$build/seeds"
+mkdir -p "$build/findings"
 
-# New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.
-scratch=$(mktemp -d)
+# Longest input per target, in bytes. A list, a settings file or a command
+# line shows every path through its reader well within 1 KiB; longer inputs
+# only make each run slower. A picture needs room for its header, an Exif
+# block with the camera's copy and some of its scan.
+max_len() {
+  case "$1" in
+    loader_fuzz|jpeg_scan_fuzz) echo 8192 ;;
+    *) echo 1024 ;;
+  esac
+}
+
+# The last status line of a libFuzzer log: "#RUNS DONE cov: … ft: … corp: …".
+summary() {
+  grep -E '^#[0-9]+' "$1" | tail -1
+}
+
+# A run of any target allocates far less than 16 MB, so a quarantine of
+# 16 MB still catches a use after free within a run; the default 256 MB only
+# makes every allocation land on memory not touched lately, which costs up
+# to a third of a run's time.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
+found=0
+declare -A table
+# The targets' own files (a folder of pictures, the file a picture is loaded
+# from) go to the temporary folder, in memory where the system allows.
+scratch=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$scratch"' EXIT
-for target in settings_fuzz list_fuzz jpeg_scan_fuzz; do
-  mkdir -p "$scratch/$target"
-  echo "== $target for ${seconds}s"
-  # The fuzzer's running log goes to a file; on a crash it is printed whole.
+mkdir "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
+for target in "${targets[@]}"; do
+  new="$scratch/$target"
+  mkdir -p "$new" "fuzz/corpus/$target"
   log="$scratch/$target.log"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/$target-" -print_final_stats=1 \
-    "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+  if [ -n "$runs" ]; then
+    echo "== $target for $runs executions"
+    limit=(-runs="$runs")
+  else
+    echo "== $target for ${seconds}s"
+    limit=(-max_total_time="$seconds")
+  fi
+  # The fuzzer's running log goes to a file; on a crash it is printed whole.
+  # Interrupted (Ctrl+C, or SIGINT to the fuzzer alone), it exits with 72:
+  # a campaign keeps what it found so far and goes on with the next target.
+  status=0
+  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="$(max_len "$target")" -dict="fuzz/dict/$target.dict" \
+    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 -interrupted_exit_code=72 \
+    "$new" "fuzz/corpus/$target" "$build/seeds/$target" >"$log" 2>&1 || status=$?
+  interrupted=""
+  if [ "$status" -eq 72 ]; then
+    [ -z "$runs" ] && exit 130
+    interrupted="interrupted, "
+  elif [ "$status" -ne 0 ]; then
     cat "$log"
-    echo "fuzz.sh: $target found a crash" >&2
-    exit 1
+    echo "fuzz.sh: $target found a crash, kept in $build/findings/" >&2
+    found=1
+    table[$target]="crash"
+    continue
   fi
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log"
+  [ -z "$runs" ] && continue
+
+  # Keep the smallest set of inputs that reaches all that was reached.
+  merged="$scratch/$target.merged"
+  mkdir -p "$merged"
+  "$build/fuzz/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")" \
+    "$merged" "fuzz/corpus/$target" "$new" "$build/seeds/$target" >"$scratch/$target.merge.log" 2>&1
+  rm -rf "fuzz/corpus/$target"
+  mkdir -p "fuzz/corpus/$target"
+  cp "$merged"/* "fuzz/corpus/$target/"
+  read -r executions speed < <(awk '/^stat::number_of_executed_units/ {n=$2} /^stat::average_exec_per_sec/ {s=$2} END {print n, s}' "$log")
+  coverage=$(summary "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  kept="$(find "fuzz/corpus/$target" -type f | wc -l) files, $(cat "fuzz/corpus/$target"/* | wc -c) bytes"
+  table[$target]="$interrupted$executions executions, $speed/s, $coverage, corpus $kept"
 done
+
+if [ -n "$runs" ]; then
+  echo "== campaign of $runs executions a target"
+  for target in "${targets[@]}"; do printf '%-16s %s\n' "$target" "${table[$target]}"; done
+fi
+if [ "$found" -ne 0 ]; then
+  echo "fuzz.sh: a target found a crash" >&2
+  exit 1
+fi
 echo "fuzz.sh: no crash found"

@@ -78,6 +78,27 @@ std::string gif_quarter_red() {
     return out;
 }
 
+// A 16 x 16 BMP of 8-bit colours coded in runs (RLE8), all red: a run of 16
+// and an end of line for each row, then the end of the bitmap.
+std::string red_rle8_bmp() {
+    std::string rows;
+    for (int y = 0; y < 16; ++y) rows += std::string("\x10\x01\0\0", 4);
+    rows += std::string("\0\x01", 2);
+    std::string colours(256 * 4, '\0');
+    colours[4 + 2] = '\xFF';  // colour 1: red, as blue, green, red, 0
+    std::string out = "BM";
+    const auto u16 = [&out](std::uint32_t v) { out += char(v & 0xFF); out += char(v >> 8 & 0xFF); };
+    const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const std::uint32_t rows_at = 14 + 40 + std::uint32_t(colours.size());
+    u32(rows_at + std::uint32_t(rows.size()));
+    u32(0);
+    u32(rows_at);
+    u32(40);  // the information header: 16 x 16, one plane, 8 bits, RLE8
+    u32(16), u32(16), u16(1), u16(8), u32(1), u32(std::uint32_t(rows.size()));
+    u32(2835), u32(2835), u32(256), u32(0);
+    return out + colours + rows;
+}
+
 // A JPEG whose camera turned it a quarter to the right (orientation 6).
 std::string with_orientation_6(std::string jpeg) {
     const std::string exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
@@ -158,6 +179,10 @@ TEST_F(LoadPicture, HostileFilesFail) {
     const std::string jpeg = encode(noise, "jpeg");
     // An end marker inside a header segment must not pass for the end of the scan.
     const std::string marker_in_header = std::string("\xFF\xD8\xFF\xE1\0\x06\xFF\xD9\0\0", 10) + jpeg.substr(2);
+    // The toolkit's reader takes a BMP whose rows run out for a whole one.
+    const std::string bmp = encode(noise, "bmp");
+    const std::string bmp_indexed = encode(noise.convertToFormat(QImage::Format_Indexed8), "bmp");
+    const std::string rle8 = red_rle8_bmp();
     struct Case {
         const char* file;
         std::string bytes;
@@ -170,6 +195,10 @@ TEST_F(LoadPicture, HostileFilesFail) {
         {"cut_after_header_end_marker.jpg", marker_in_header.substr(0, marker_in_header.size() / 2)},
         {"claims_huge_size.png", png(100000, zlib_zeros(64))},
         {"too_many_pixels.png", black_png(16385)},
+        {"cut_in_rows.bmp", bmp.substr(0, bmp.size() / 2)},
+        {"last_row_short.bmp", bmp.substr(0, bmp.size() - 1)},
+        {"indexed_cut_in_rows.bmp", bmp_indexed.substr(0, bmp_indexed.size() - 100)},
+        {"rle8_cut_in_rows.bmp", rle8.substr(0, rle8.size() - 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -183,6 +212,11 @@ TEST_F(LoadPicture, HostileFilesFail) {
     EXPECT_EQ(load_picture(QStringLiteral("whole.jpg"), QSize(48, 48)).status, Loaded::picture);
     write(QStringLiteral("black.png"), black_png(1000));
     EXPECT_EQ(load_picture(QStringLiteral("black.png"), QSize(48, 48)).status, Loaded::picture);
+    for (const std::string& whole : {bmp, bmp_indexed, rle8}) {
+        write(QStringLiteral("whole.bmp"), whole);
+        EXPECT_EQ(load_picture(QStringLiteral("whole.bmp"), QSize(48, 48)).status, Loaded::picture);
+    }
+    EXPECT_TRUE(is_red(load_picture(QStringLiteral("whole.bmp"), QSize(16, 16)).image.pixel(8, 8)));
 }
 
 // Anything but a regular file fails at once: a FIFO is never opened for a
