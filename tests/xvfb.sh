@@ -44,3 +44,21 @@ exit_status() {
     sleep 0.1
   done
 }
+
+# screen_settled: waits, a minute at most, until the screen has not changed
+# for a second (ten looks in a row alike).
+screen_settled() {
+  local previous="" now same=0 i
+  for ((i = 0; i < 600; i++)); do
+    now=$(import -window root -depth 8 rgb:- | md5sum)
+    if [ "$now" == "$previous" ]; then
+      same=$((same + 1))
+      ((same >= 10)) && return
+    else
+      same=0
+    fi
+    previous=$now
+    sleep 0.1
+  done
+  fail "the screen kept changing"
+}

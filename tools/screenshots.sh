@@ -46,7 +46,8 @@ mkdir -p "$out"
 out=$(realpath "$out")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-shots.XXXXXX")
-xvfb_pid=""
+# shellcheck source=../tests/xvfb.sh
+. "$top/tests/xvfb.sh"  # start_xvfb, screen_settled
 game_pid=""
 cleanup() {
   set +e
@@ -62,12 +63,7 @@ fail() {
   exit 1
 }
 
-# Room for the windows at 200 %.
-Xvfb -displayfd 3 -screen 0 2560x2048x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb -screen 0 2560x2048x24  # room for the windows at 200 %
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -103,27 +99,10 @@ wait_window() {
   fail "no window /$1/ within a minute: $(tail -n 5 "$work/game.log")"
 }
 
-# settled: waits (half a minute at most) until the screen has not changed
-# for a second.
-settled() {
-  local previous="" now same=0
-  for _ in $(seq 300); do
-    now=$(import -window root -depth 8 rgb:- | md5sum)
-    if [ "$now" == "$previous" ]; then
-      same=$((same + 1))
-      ((same >= 10)) && return
-    else
-      same=0
-    fi
-    previous=$now
-    sleep 0.1
-  done
-  fail "the screen kept changing"
-}
 
 # shoot NAME: the main window's area of the screen, as NAME.png.
 shoot() {
-  settled
+  screen_settled
   import -window root -crop "${geometry}" +repage -colors 256 -strip "PNG8:$out/$1.png"
   echo "$out/$1.png"
 }
@@ -147,7 +126,7 @@ xdotool key Return                 # Ok: the picture is laid out
 sleep 0.5
 xdotool key space                  # Zamíchej políčka, which has the focus
 sleep 1
-settled
+screen_settled
 xdotool key Left Up Right Down Left Up
 shoot game
 

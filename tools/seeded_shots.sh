@@ -71,25 +71,8 @@ wait_window() {
   done
 }
 
-# settled: waits until the screen has not changed for a second.
-settled() {
-  local previous="" now same=0 i
-  for ((i = 0; i < 600; i++)); do
-    now=$(import -window root -depth 8 rgb:- | md5sum)
-    if [ "$now" == "$previous" ]; then
-      same=$((same + 1))
-      ((same >= 10)) && return
-    else
-      same=0
-    fi
-    previous=$now
-    sleep 0.1
-  done
-  fail "the screen kept changing"
-}
-
 shoot() {
-  settled
+  screen_settled
   import -window root -depth 8 "PNG24:$out/$1.png"
 }
 
@@ -145,9 +128,9 @@ for scale in 1 1.25 1.5 2; do
   start "$scale" 0.005
   xdotool key ctrl+n
   [ -n "$(wait_window '^Zvolení obrázku$')" ] || fail "no chooser"
-  settled
+  screen_settled
   xdotool key Return
-  settled
+  screen_settled
   xdotool key space
   for key in "" Left Up; do
     [ -n "$key" ] && xdotool key "$key"
