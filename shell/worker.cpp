@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 
-#include <cstdint>
 #include <thread>
 
 namespace shell {
@@ -14,10 +13,8 @@ struct Worker::Shared {
     QObject* receiver;  // valid while quit is false: it outlives the Worker
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::pair<std::uint64_t, Task>> tasks;  // each with its generation
+    std::deque<Task> tasks;
     std::shared_ptr<Stop> stop;  // the stop request of the job under way, if any
-    std::uint64_t generation = 0;  // one more at each cancel(): older jobs deliver nothing
-    bool running = false;
     bool quit = false;
 };
 
@@ -39,43 +36,30 @@ Worker::~Worker() {
 void Worker::queue(Task task) {
     {
         const std::lock_guard lock(shared_->mutex);
-        shared_->tasks.emplace_back(shared_->generation, std::move(task));
+        shared_->tasks.push_back(std::move(task));
     }
     shared_->wake.notify_all();
 }
 
-void Worker::cancel() {
-    const std::lock_guard lock(shared_->mutex);
-    ++shared_->generation;
-    shared_->tasks.clear();
-    if (shared_->stop) *shared_->stop = true;
-}
-
-bool Worker::busy() const {
-    const std::lock_guard lock(shared_->mutex);
-    return shared_->running || !shared_->tasks.empty();
-}
-
 // Posting an outcome happens under the mutex, so that it never races the
-// owner's going; the outcome is checked once more as it arrives, as the jobs
-// may have been cancelled meanwhile.
+// owner's going; the outcome is checked once more as it arrives, as the owner
+// may have gone meanwhile.
 void Worker::loop(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(shared->mutex);
     for (;;) {
         shared->wake.wait(lock, [&] { return shared->quit || !shared->tasks.empty(); });
         if (shared->quit) return;
-        auto [generation, task] = std::move(shared->tasks.front());
+        Task task = std::move(shared->tasks.front());
         shared->tasks.pop_front();
         shared->stop = std::make_shared<Stop>(false);
-        shared->running = true;
         const std::shared_ptr<Stop> stop = shared->stop;
-        const Send send = [&shared, generation](std::function<void()> f) {
+        const Send send = [&shared](std::function<void()> f) {
             const std::lock_guard held(shared->mutex);
-            if (shared->quit || shared->generation != generation) return;
+            if (shared->quit) return;
             QMetaObject::invokeMethod(
                 shared->receiver,
-                [shared, generation, f = std::move(f)] {
-                    if (!shared->quit && shared->generation == generation) f();
+                [shared, f = std::move(f)] {
+                    if (!shared->quit) f();
                 },
                 Qt::QueuedConnection);
         };
@@ -83,7 +67,6 @@ void Worker::loop(const std::shared_ptr<Shared>& shared) {
         task(*stop, send);
         lock.lock();
         shared->stop.reset();
-        shared->running = false;
     }
 }
 

@@ -3,8 +3,9 @@
 //
 // A Worker runs jobs in the order they are posted, one at a time, on a thread
 // of its own. A job is handed a stop request, which it polls between reads;
-// cancel() drops the jobs not begun and asks the one under way to stop. A job
-// carries its outcome back as a value: an exception inside it is caught and
+// the Worker's end drops the jobs not begun and asks the one under way to
+// stop (a caller that drops a job under way lets its Worker go and takes a
+// new one). A job carries its outcome back as a value: an exception inside it is caught and
 // handed on as the failure's text, never swallowed. Outcomes come back on the
 // thread of the receiver given, from its event loop, and never after the
 // receiver or the Worker is gone.
@@ -49,7 +50,7 @@ public:
 
     // Queues job, which runs off the window's thread as job(stop, send) and
     // returns a T; its outcome is handed to done on the receiver's thread,
-    // unless the job was cancelled first.
+    // unless the Worker is gone first.
     template <class T, class Job, class Done>
     void post(Job job, Done done) {
         auto task = [job = std::move(job), done = std::move(done)](const Stop& stop, const Send& send) mutable {
@@ -58,13 +59,6 @@ public:
         };
         queue(std::move(task));
     }
-
-    // Drops the jobs not begun and asks the one under way to stop; neither
-    // delivers an outcome.
-    void cancel();
-
-    // True while a job is queued or under way.
-    bool busy() const;
 
 private:
     struct Shared;
