@@ -121,6 +121,10 @@ fi
 # --- configure ------------------------------------------------------------
 BUILD=$CACHE/build-qtbase
 mkdir -p "$BUILD"
+# The build folder remembers its toolchain file by path, so the file lives in
+# the cache beside it: a later run from another clone resumes the same build.
+TOOLCHAIN=$CACHE/mingw-w64.cmake
+cmp -s "$HERE/mingw-w64.cmake" "$TOOLCHAIN" || cp "$HERE/mingw-w64.cmake" "$TOOLCHAIN"
 log "configuring in $BUILD"
 # Only Core, Gui, Widgets and Test are wanted; everything optional that
 # would pull in more modules or system libraries is switched off, and the
@@ -134,7 +138,7 @@ log "configuring in $BUILD"
 #  - androiddeployqt: Debian's cross patch enables it when cross-building;
 #    it is of no use here.
 nice -n 10 cmake -G Ninja -S "$SRC" -B "$BUILD" \
-    -DCMAKE_TOOLCHAIN_FILE="$HERE/mingw-w64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DBUILD_SHARED_LIBS=ON \
