@@ -10,12 +10,15 @@
 #include <QUrl>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include "about_box.h"
 #include "board.h"
 #include "game_host.h"
+#include "opened_together.h"
 #include "picture_chooser.h"
 #include "picture_drops.h"
 #include "picture_list.h"
@@ -66,6 +69,16 @@ public:
     void open_web_link();
     // Pictures dropped on a window (see PictureDrops).
     void add_pictures(std::vector<QString> pictures);
+    // Pictures that another start of the game handed over (see
+    // picture_handoff.h): its paths, relative ones taken from its folder;
+    // order is when that start was made. After gather_opened_together, they
+    // join the pictures this game was started with, in the order of the
+    // starts, until the player opens the chooser; otherwise they come as a
+    // drop does, and the window comes to the front.
+    void take_handed_over(std::int64_t order, QString folder, QStringList paths);
+    // This game was started with pictures at order, by a file manager that
+    // may start it again for each of the other photos chosen with them.
+    void gather_opened_together(std::int64_t order);
 
     // The timers' handlers.
     void check_completion();  // every 500 ms while playing
@@ -122,6 +135,7 @@ private:
     std::function<std::function<double()>()> make_source_;
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
+    std::optional<shell::OpenedTogether> together_;  // while the photos opened together gather
 
     ui::Panel* client;
     QWidget* introFrame;

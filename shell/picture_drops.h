@@ -32,6 +32,12 @@ public:
     // of anything else: text, a web address.
     static QStringList local_paths(const QMimeData& data);
 
+    // Paths that reach the game otherwise than by a drop (another start of
+    // the game hands them over), relative ones taken from folder: looked at
+    // as a drop is, in turn with the drops; take gets their pictures, never
+    // none.
+    void look_at(QStringList paths, QString folder, Take take);
+
     // True while a drop is being looked at; for the tests.
     bool busy() const;
 
