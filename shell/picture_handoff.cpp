@@ -29,8 +29,6 @@ constexpr DWORD kMutexWait = 15000;
 // long is hung, and the start plays its pictures itself.
 constexpr UINT kSendWait = 15000;
 
-std::wstring wide(const QString& s) { return s.toStdWString(); }
-
 std::int64_t start_time() {
     FILETIME created{}, exited{}, kernel{}, user{};
     if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
