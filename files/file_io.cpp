@@ -26,7 +26,7 @@
 #define PICTURES_POSIX_IO 1
 #endif
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -388,4 +388,4 @@ bool open_regular(QFile& file, const std::filesystem::path& path, std::string* w
     return opened;
 }
 
-}  // namespace pictures
+}  // namespace files

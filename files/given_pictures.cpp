@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::vector<QString> given_pictures(const QStringList& paths, const QString& bas
     return out;
 }
 
-}  // namespace pictures
+}  // namespace files

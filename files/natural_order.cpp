@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -75,4 +75,4 @@ void sort_naturally(std::vector<QString>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-namespace fs = std::filesystem;
+namespace files {
 
-namespace pictures {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,4 +73,4 @@ fs::path resolve_path(const QString& written) {
     return names_something(found) ? found : as_written;
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool PictureList::next() {
     return current_ < std::ptrdiff_t(size()) - 1 && set_current(current_ + 1);
 }
 
-}  // namespace pictures
+}  // namespace files

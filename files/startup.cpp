@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <new>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -86,4 +86,4 @@ StartupFiles read_startup_files(std::vector<QString> pictures) {
     return out;
 }
 
-}  // namespace pictures
+}  // namespace files

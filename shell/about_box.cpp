@@ -8,6 +8,8 @@
 #include "twips.h"
 #include "views.h"
 
+namespace shell {
+
 AboutBox::AboutBox(QWidget* main, const GameHost& host)
     : ui::ToolWindow(main, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
     ui::set_background(this, ui::colour(0x00C0C0C0));
@@ -82,3 +84,5 @@ void AboutBox::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
     }
 }
+
+}  // namespace shell

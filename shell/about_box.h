@@ -6,6 +6,8 @@
 class QLabel;
 class QPushButton;
 
+namespace shell {
+
 class GameHost;
 
 class AboutBox : public ui::ToolWindow {
@@ -29,3 +31,5 @@ private:
     ui::Line* separator;
     QPushButton* okButton;
 };
+
+}  // namespace shell

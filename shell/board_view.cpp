@@ -9,7 +9,7 @@
 #include "twips.h"
 #include "views.h"
 
-namespace ui {
+namespace shell::ui {
 
 namespace {
 
@@ -223,4 +223,4 @@ void BoardView::paintEvent(QPaintEvent*) {
     ring(5.5, 1, Qt::white);
 }
 
-}  // namespace ui
+}  // namespace shell::ui

@@ -12,7 +12,7 @@
 
 #include "board.h"
 
-namespace ui {
+namespace shell::ui {
 
 class ImageView;
 
@@ -127,4 +127,4 @@ private:
     bool settle_pending_ = false;
 };
 
-}  // namespace ui
+}  // namespace shell::ui

@@ -105,9 +105,9 @@ int main(int argc, char* argv[]) {
     // the window made.
     shell::Worker startup_worker(&app);
     std::future<shell::StartupData> startup =
-        shell::read_startup(startup_worker, pictures::path_arguments(QCoreApplication::arguments().mid(1)));
+        shell::read_startup(startup_worker, files::path_arguments(QCoreApplication::arguments().mid(1)));
     shell::setup_application(app);
-    MainWindow window(std::move(startup));
+    shell::MainWindow window(std::move(startup));
     window.show_centred();
     return app.exec();
 }

@@ -25,6 +25,8 @@
 class QLabel;
 class QPushButton;
 
+namespace shell {
+
 namespace ui {
 class BoardView;
 class ImageView;
@@ -39,7 +41,7 @@ public:
     struct GameFiles {
         QString list_path;                                  // the list file's path, from the settings
         QString shuffle_factor = QStringLiteral("1");       // as the settings write it
-        pictures::PictureList pictures;                     // the picture list and its current entry
+        files::PictureList pictures;                        // the picture list and its current entry
     };
 
     using UrlOpener = std::function<bool(const QUrl&)>;
@@ -72,7 +74,7 @@ public:
     void startup_elapsed();   // once, a second after start-up
 
     // GameHost
-    pictures::PictureList& picture_list() override { return files_.pictures; }
+    files::PictureList& picture_list() override { return files_.pictures; }
     QColor background_colour() const override;
     QColor separator_colour() const override;
     QColor caption_colour() const override;
@@ -103,8 +105,8 @@ private:
     void take_startup(shell::StartupData startup);
     void setup_column();
     void setup_board();
-    void place_builtin_pictures(const builtin::Pictures& p);
-    void apply_settings(const pictures::StartupFiles& files);
+    void show_builtin_pictures(const builtin::Pictures& p);
+    void apply_settings(const files::StartupFiles& files);
     void arrow_key(Qt::Key key);
     void paint_first();
     void shuffle();
@@ -142,3 +144,5 @@ private:
     QPointer<PictureChooser> chooser_;
     QPointer<AboutBox> about_;
 };
+
+}  // namespace shell

@@ -10,7 +10,9 @@
 #include "twips.h"
 #include "views.h"
 
-using pictures::PictureList;
+namespace shell {
+
+using files::PictureList;
 
 namespace {
 
@@ -130,3 +132,5 @@ void PictureChooser::ok_clicked() {
         close();
     });
 }
+
+}  // namespace shell

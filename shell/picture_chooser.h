@@ -10,6 +10,8 @@
 
 class QPushButton;
 
+namespace shell {
+
 class GameHost;
 
 class PictureChooser : public ui::ToolWindow {
@@ -47,3 +49,5 @@ private:
     QPushButton* nextButton;
     QPushButton* okButton;
 };
+
+}  // namespace shell

@@ -11,6 +11,8 @@
 #include "given_pictures.h"
 #include "messages.h"
 
+namespace shell {
+
 PictureDrops::PictureDrops(Take take) : take_(std::move(take)) {}
 
 PictureDrops::~PictureDrops() = default;
@@ -61,7 +63,7 @@ void PictureDrops::dropped(QStringList paths) {
     ++pending_;
     worker_->post<std::vector<QString>>(
         [paths = std::move(paths), folder = QDir::currentPath()](const shell::Worker::Stop&, const shell::Worker::Send&) {
-            return pictures::given_pictures(paths, folder, pictures::picture_suffixes(), messages::report);
+            return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
         },
         [this](shell::Outcome<std::vector<QString>> outcome) {
             --pending_;
@@ -73,3 +75,5 @@ void PictureDrops::dropped(QStringList paths) {
             if (!pictures.empty()) take_(std::move(pictures));
         });
 }
+
+}  // namespace shell

@@ -14,6 +14,8 @@
 class QMimeData;
 class QWidget;
 
+namespace shell {
+
 class PictureDrops : public QObject {
     Q_OBJECT
 public:
@@ -45,3 +47,5 @@ private:
     int pending_ = 0;  // drops handed to the worker and not yet taken
     std::unique_ptr<shell::Worker> worker_;
 };
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace shell {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -89,3 +91,5 @@ void ShuffleRunner::finish() {
     abandon();
     if (done) done();
 }
+
+}  // namespace shell

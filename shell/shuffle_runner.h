@@ -14,6 +14,8 @@
 class QLabel;
 class QWidget;
 
+namespace shell {
+
 class ShuffleRunner : public QObject {
     Q_OBJECT
 public:
@@ -59,3 +61,5 @@ private:
     std::chrono::steady_clock::time_point started_;
     QTimer resume_;  // zero interval: the next slice, once pending events are handled
 };
+
+}  // namespace shell

@@ -10,7 +10,7 @@
 
 #include "twips.h"
 
-namespace ui {
+namespace shell::ui {
 
 ImageView::ImageView(QWidget* parent, bool stretch) : QWidget(parent), stretch_(stretch) {}
 
@@ -145,4 +145,4 @@ QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect
     return l;
 }
 
-}  // namespace ui
+}  // namespace shell::ui

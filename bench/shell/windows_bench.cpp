@@ -39,6 +39,7 @@
 #include "png_bytes.h"
 #include "views.h"
 
+namespace shell {
 namespace {
 
 using steady = std::chrono::steady_clock;
@@ -508,12 +509,13 @@ BENCHMARK(BM_ChooserCameraPhotos)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CameraWalkMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+}  // namespace shell
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    messages::set_sink([](const QString&) {});  // no modal box in a benchmark
-    Stalls::instance();  // watching from the start
+    shell::messages::set_sink([](const QString&) {});  // no modal box in a benchmark
+    shell::Stalls::instance();  // watching from the start
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace pictures {
+namespace files {
 namespace {
 
 using Status = FileBytes::Status;
@@ -120,4 +120,4 @@ TEST_F(FileKinds, AnOpenedFileReadsWhole) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

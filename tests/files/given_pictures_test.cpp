@@ -20,7 +20,7 @@
 #define MAKE_LINK(target, path) ASSERT_EQ(::symlink(target, path), 0)
 #endif
 
-namespace pictures {
+namespace files {
 namespace {
 
 const PictureSuffixes suffixes = {"jpg", "jpeg", "png", "gif"};
@@ -125,4 +125,4 @@ TEST_F(GivenPictures, PathsAreTakenExactly) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 // Names in the order a file manager shows them; each case is sorted from
@@ -81,4 +81,4 @@ TEST(NaturalOrderRandom, IsATotalOrder) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

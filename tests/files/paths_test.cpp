@@ -6,7 +6,7 @@
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 namespace {
 
 class ResolvePath : public InTempFolder {
@@ -55,4 +55,4 @@ TEST_F(ResolvePath, NoMatchGivesPathAsWritten) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -7,10 +7,10 @@
 #include "plain_split.h"
 #include "temp_folder.h"
 
-namespace pictures {
+namespace files {
 namespace {
 
-using oracle::split_plainly;
+using support::oracle::split_plainly;
 
 std::vector<QString> entries(const PictureList& list) {
     std::vector<QString> out;
@@ -158,4 +158,4 @@ TEST(PictureListAppend, FromPathsAlone) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -2,7 +2,7 @@
 
 #include "temp_folder.h"
 
-namespace pictures {
+namespace files {
 
 void PrintTo(const Settings& s, std::ostream* os) {
     const auto show = [os](const char* name, const auto& v) {
@@ -116,4 +116,4 @@ TEST(SettingsMessages, TextsAsShown) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 constexpr auto none = SettingsMessage::none;
@@ -64,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, GivenStartup, ::testing::ValuesIn(given_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

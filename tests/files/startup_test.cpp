@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 struct StartupCase {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileStartupFiles, ::testing::ValuesIn(hostile
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

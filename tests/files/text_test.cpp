@@ -4,7 +4,7 @@
 
 #include "temp_folder.h"
 
-namespace pictures {
+namespace files {
 namespace {
 
 struct DecodeCase {
@@ -54,4 +54,4 @@ TEST(Windows1250, TableMatchesSystemConverter) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -9,6 +9,9 @@
 namespace pictures {
 namespace {
 
+using files::picture_suffixes;
+using files::PictureSuffixes;
+
 // Formats of packages that the game does not ask for (the drawing plug-in),
 // which a developer's machine may have.
 const PictureSuffixes other_packages = {"svg", "svgz"};

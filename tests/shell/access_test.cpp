@@ -8,6 +8,7 @@
 #include "accessibility.h"
 #include "window_fixtures.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -350,3 +351,4 @@ TEST_F(Access, TheLinkOpensOnItsPressAction) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "window_helpers.h"
 
+namespace shell {
 namespace {
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
@@ -115,3 +116,4 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
 }
 
 }  // namespace
+}  // namespace shell

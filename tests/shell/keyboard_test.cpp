@@ -7,6 +7,7 @@
 
 #include "window_fixtures.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -183,3 +184,4 @@ TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -15,6 +15,7 @@
 #include "twips.h"
 #include "views.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -463,3 +464,4 @@ TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -19,6 +19,7 @@
 #include "window_helpers.h"
 #include "views.h"
 
+namespace shell {
 namespace {
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
@@ -313,3 +314,4 @@ TEST_F(Drops, ADropDuringAGameLeavesTheGameAlone) {
 }
 
 }  // namespace
+}  // namespace shell

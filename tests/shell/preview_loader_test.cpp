@@ -18,6 +18,7 @@
 #include "window_helpers.h"
 #include "views.h"
 
+namespace shell {
 namespace {
 
 // A black PNG of 16000 x 16000 pixels: 5 MB of file, seconds of decoding.
@@ -145,7 +146,7 @@ protected:
     };
 
     void start(std::vector<QString> entries) {
-        list_ = pictures::PictureList::from_paths(std::move(entries));
+        list_ = files::PictureList::from_paths(std::move(entries));
         const auto show = [this](const QImage& image, std::ptrdiff_t entry, PreviewLoader::Shown how) {
             shown_.push_back({colour_of(image), entry, how});
         };
@@ -179,7 +180,7 @@ protected:
     }
     bool wait_until(const std::function<bool()>& f) { return QTest::qWaitFor(f, 60000); }
 
-    pictures::PictureList list_;
+    files::PictureList list_;
     std::vector<Shown> shown_;
     std::unique_ptr<PreviewLoader> loader_;
 
@@ -268,3 +269,4 @@ TEST_F(StandIns, TheCopyOfAStepThatFailsGivesWayToThePictureBefore) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -6,6 +6,7 @@
 #include "builtin.h"
 #include "window_fixtures.h"
 
+namespace shell {
 namespace {
 
 // Pixels of exactly the colour c.
@@ -61,3 +62,4 @@ TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
 }
 
 }  // namespace
+}  // namespace shell

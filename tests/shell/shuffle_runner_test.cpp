@@ -16,6 +16,7 @@
 #include "uniform.h"
 #include "window_helpers.h"
 
+namespace shell {
 namespace {
 
 using namespace std::chrono_literals;
@@ -140,3 +141,4 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
 }
 
 }  // namespace
+}  // namespace shell

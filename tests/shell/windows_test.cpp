@@ -12,6 +12,7 @@
 #include "board_view.h"
 #include "views.h"
 
+namespace shell {
 namespace {
 
 const QString kSolved = QStringLiteral("Obrázek je kompletní!");
@@ -217,3 +218,4 @@ TEST_F(About, KonecClosesEveryWindow) {
 }
 
 }  // namespace
+}  // namespace shell

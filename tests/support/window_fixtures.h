@@ -34,7 +34,7 @@ struct Game {
 // from fixed seeds, 1, 2, 3 ... in turn, so that every run plays the same games.
 struct Started {
     MessageRecorder messages;
-    MainWindow w{shell::read_startup()};
+    shell::MainWindow w{shell::read_startup()};
     Started() {
         w.set_shuffle_source([seed = std::make_shared<std::uint64_t>(0)] {
             return std::function<double()>(Uniform(++*seed));
@@ -52,7 +52,7 @@ struct Started {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
     }
     void click_tile(int k) {
-        auto* frame = w.findChild<ui::TileFrame*>(QStringLiteral("tileFrame%1").arg(k));
+        auto* frame = w.findChild<shell::ui::TileFrame*>(QStringLiteral("tileFrame%1").arg(k));
         ASSERT_NE(frame, nullptr);
         QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(5, 5));
     }

@@ -41,7 +41,7 @@ void GameFolder::settings(const QByteArray& items) const { write("Vavedodov.ini"
 void GameFolder::list(const QStringList& lines) const { write("list.txt", lines.join("\r\n").toUtf8()); }
 
 MessageRecorder::MessageRecorder() {
-    previous_ = messages::set_sink([this](const QString& text) {
+    previous_ = shell::messages::set_sink([this](const QString& text) {
         texts << text;
         const QWidgetList windows = QApplication::topLevelWidgets();
         window_visible.push_back(std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
@@ -49,7 +49,7 @@ MessageRecorder::MessageRecorder() {
     });
 }
 
-MessageRecorder::~MessageRecorder() { messages::set_sink(previous_); }
+MessageRecorder::~MessageRecorder() { shell::messages::set_sink(previous_); }
 
 namespace {
 

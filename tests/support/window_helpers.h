@@ -46,7 +46,7 @@ public:
     std::function<void()> during;  // runs inside each message, as a nested event would
 
 private:
-    messages::Sink previous_;
+    shell::messages::Sink previous_;
 };
 
 // The tiles to click, in order, to bring the board back to the solved layout.

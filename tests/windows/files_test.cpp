@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 namespace {
 
 using Status = FileBytes::Status;
@@ -232,4 +232,4 @@ TEST_F(WindowsFiles, PathsAsListsWriteThem) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files
