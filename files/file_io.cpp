@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "files/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "files/windows_api.h"
 #include <fcntl.h>
 #include <io.h>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "picture_list.h"
+#include "files/picture_list.h"
 
-#include "lines.h"
-#include "text.h"
+#include "files/lines.h"
+#include "files/text.h"
 
 #include <iterator>
 #include <limits>

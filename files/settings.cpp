@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "files/settings.h"
 
-#include "lines.h"
-#include "text.h"
+#include "files/lines.h"
+#include "files/text.h"
 
 namespace files {
 

@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "files/startup.h"
 
-#include "file_io.h"
-#include "paths.h"
+#include "files/file_io.h"
+#include "files/paths.h"
 
 #include <filesystem>
 #include <new>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture_list.h"
-#include "settings.h"
+#include "files/picture_list.h"
+#include "files/settings.h"
 
 namespace files {
 

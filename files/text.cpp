@@ -1,4 +1,4 @@
-#include "text.h"
+#include "files/text.h"
 
 #include <array>
 #include <cstdint>

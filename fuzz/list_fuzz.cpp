@@ -8,8 +8,8 @@
 // entry(), current_text() and current_path(), the same decode by another
 // name, are looked at only where their answers differ: a too-long line, the
 // ends of the list.
-#include "picture_list.h"
-#include "text.h"
+#include "files/picture_list.h"
+#include "files/text.h"
 
 #include <cstdint>
 #include <cstdlib>

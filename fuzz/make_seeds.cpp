@@ -5,8 +5,8 @@
 // and command lines of given pictures. Usage: make_seeds FOLDER; it makes
 // FOLDER/<target>/ for each target. Every file is made here, byte by byte or
 // through the toolkit's encoders; nothing is copied from elsewhere.
-#include "exif_bytes.h"
-#include "png_bytes.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/png_bytes.h"
 
 #include <QBuffer>
 #include <QByteArray>

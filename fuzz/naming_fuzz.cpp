@@ -10,8 +10,8 @@
 // here; a word that starts with "@/" stands for that folder's absolute path.
 // Words whose path leaves that folder are dropped, so that nothing outside it
 // (a device, /proc) is opened.
-#include "given_pictures.h"
-#include "natural_order.h"
+#include "files/given_pictures.h"
+#include "files/natural_order.h"
 
 #include <QDir>
 #include <QString>

@@ -1,5 +1,5 @@
 // Any bytes as a settings file: no crash, and the result keeps its promises.
-#include "settings.h"
+#include "files/settings.h"
 
 #include <cstdint>
 #include <cstdlib>

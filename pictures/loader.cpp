@@ -1,9 +1,9 @@
-#include "loader.h"
+#include "pictures/loader.h"
 
-#include "file_io.h"
-#include "jpeg_scan.h"
-#include "paths.h"
-#include "picture_signatures.h"
+#include "files/file_io.h"
+#include "pictures/jpeg_scan.h"
+#include "files/paths.h"
+#include "files/picture_signatures.h"
 
 #include <QBuffer>
 #include <QFile>

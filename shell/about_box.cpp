@@ -1,12 +1,12 @@
-#include "about_box.h"
+#include "shell/about_box.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "game_host.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/game_host.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
 namespace shell {
 

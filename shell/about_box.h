@@ -1,7 +1,7 @@
 // The about box: names the program and its makers in the main window's colours.
 #pragma once
 
-#include "views.h"
+#include "shell/views.h"
 
 class QLabel;
 class QPushButton;

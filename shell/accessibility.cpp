@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "shell/accessibility.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <array>
 
-#include "board_view.h"
-#include "views.h"
+#include "shell/board_view.h"
+#include "shell/views.h"
 
 namespace shell::accessibility {
 

@@ -1,13 +1,13 @@
-#include "board_view.h"
+#include "shell/board_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "accessibility.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/accessibility.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
 namespace shell::ui {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "board.h"
+#include "board/board.h"
 
 namespace shell::ui {
 

@@ -1,4 +1,4 @@
-#include "builtin.h"
+#include "shell/builtin.h"
 
 #include <QImageReader>
 

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "files/windows_api.h"
 
 #include <string>
 #endif
 
-#include "app.h"
-#include "given_pictures.h"
-#include "main_window.h"
-#include "startup_data.h"
+#include "shell/app.h"
+#include "files/given_pictures.h"
+#include "shell/main_window.h"
+#include "shell/startup_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,10 +14,10 @@
 #include <new>
 #include <random>
 
-#include "board_view.h"
-#include "messages.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/board_view.h"
+#include "shell/messages.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
 namespace shell {
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <future>
 
-#include "about_box.h"
-#include "board.h"
-#include "game_host.h"
-#include "picture_chooser.h"
-#include "picture_drops.h"
-#include "picture_list.h"
-#include "shuffle_runner.h"
-#include "startup_data.h"
+#include "shell/about_box.h"
+#include "board/board.h"
+#include "shell/game_host.h"
+#include "shell/picture_chooser.h"
+#include "shell/picture_drops.h"
+#include "files/picture_list.h"
+#include "shell/shuffle_runner.h"
+#include "shell/startup_data.h"
 
 class QLabel;
 class QPushButton;

@@ -1,14 +1,14 @@
-#include "picture_chooser.h"
+#include "shell/picture_chooser.h"
 
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 
-#include "accessibility.h"
-#include "game_host.h"
-#include "picture_list.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/accessibility.h"
+#include "shell/game_host.h"
+#include "files/picture_list.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <memory>
 
-#include "preview_loader.h"
-#include "views.h"
+#include "shell/preview_loader.h"
+#include "shell/views.h"
 
 class QPushButton;
 

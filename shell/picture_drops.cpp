@@ -1,4 +1,4 @@
-#include "picture_drops.h"
+#include "shell/picture_drops.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -8,8 +8,8 @@
 #include <QWidget>
 
 
-#include "given_pictures.h"
-#include "messages.h"
+#include "files/given_pictures.h"
+#include "shell/messages.h"
 
 namespace shell {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "worker.h"
+#include "shell/worker.h"
 
 class QMimeData;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "preview_loader.h"
+#include "shell/preview_loader.h"
 
 #include <QMetaObject>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "messages.h"
-#include "picture_list.h"
+#include "shell/messages.h"
+#include "files/picture_list.h"
 
 namespace shell {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "loader.h"
-#include "worker.h"
+#include "pictures/loader.h"
+#include "shell/worker.h"
 
 namespace files {
 class PictureList;

@@ -1,4 +1,4 @@
-#include "shuffle_runner.h"
+#include "shell/shuffle_runner.h"
 
 #include <QLabel>
 #include <QWidget>

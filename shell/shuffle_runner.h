@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "board.h"
+#include "board/board.h"
 
 class QLabel;
 class QWidget;

@@ -1,11 +1,11 @@
-#include "startup_data.h"
+#include "shell/startup_data.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "given_pictures.h"
+#include "files/given_pictures.h"
 
 namespace shell {
 

@@ -5,9 +5,9 @@
 
 #include <future>
 
-#include "builtin.h"
-#include "startup.h"  // the settings and the list
-#include "worker.h"
+#include "shell/builtin.h"
+#include "files/startup.h"  // the settings and the list
+#include "shell/worker.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "views.h"
+#include "shell/views.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QStyleOptionFocusRect>
 #include <QCloseEvent>
 
-#include "twips.h"
+#include "shell/twips.h"
 
 namespace shell::ui {
 

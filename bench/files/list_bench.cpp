@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
-#include "allocations.h"
-#include "file_io.h"
-#include "paths.h"
-#include "picture_list.h"
-#include "startup.h"
+#include "bench/files/allocations.h"
+#include "files/file_io.h"
+#include "files/paths.h"
+#include "files/picture_list.h"
+#include "files/startup.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include <thread>
 #include <vector>
 
-#include "camera_photos.h"
-#include "main_window.h"
-#include "messages.h"
-#include "picture_chooser.h"
-#include "png_bytes.h"
-#include "views.h"
+#include "bench/photos/camera_photos.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/png_bytes.h"
+#include "shell/views.h"
 
 namespace shell {
 namespace {

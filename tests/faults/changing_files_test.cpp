@@ -3,8 +3,8 @@
 // settings file rewritten while it is read. Each change is made just before
 // a chosen read of the reader (libfiu calls the test there), at every such
 // read in turn, so no timing decides what is tried.
-#include "given_pictures.h"
-#include "startup.h"
+#include "files/given_pictures.h"
+#include "files/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game_files.h"
-#include "qstring_print.h"
-#include "readers.h"
-#include "system_calls.h"
-#include "temp_folder.h"
+#include "tests/faults/game_files.h"
+#include "tests/support/qstring_print.h"
+#include "tests/faults/readers.h"
+#include "tests/faults/system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

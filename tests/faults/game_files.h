@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "exif_bytes.h"
+#include "tests/support/exif_bytes.h"
 
 namespace game_files {
 

@@ -1,8 +1,8 @@
-#include "readers.h"
+#include "tests/faults/readers.h"
 
-#include "given_pictures.h"
-#include "loader.h"
-#include "startup.h"
+#include "files/given_pictures.h"
+#include "pictures/loader.h"
+#include "files/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "game_files.h"
+#include "tests/faults/game_files.h"
 
 namespace readers {
 

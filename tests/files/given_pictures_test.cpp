@@ -1,6 +1,6 @@
-#include "given_pictures.h"
+#include "files/given_pictures.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <string>
 #include <vector>

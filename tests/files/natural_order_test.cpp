@@ -1,6 +1,6 @@
-#include "natural_order.h"
+#include "files/natural_order.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <random>

@@ -1,6 +1,6 @@
-#include "paths.h"
+#include "files/paths.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 

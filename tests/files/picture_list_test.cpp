@@ -1,11 +1,11 @@
-#include "picture_list.h"
+#include "files/picture_list.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "plain_split.h"
-#include "temp_folder.h"
+#include "tests/support/plain_split.h"
+#include "tests/support/temp_folder.h"
 
 namespace files {
 namespace {

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "files/settings.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace files {
 

@@ -1,8 +1,8 @@
 // Start-up with pictures named on the command line: where the settings come
 // from, and the list that the pictures make.
-#include "startup.h"
+#include "files/startup.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "files/startup.h"
 
-#include "file_makers.h"
-#include "temp_folder.h"
+#include "tests/support/file_makers.h"
+#include "tests/support/temp_folder.h"
 
 #include <functional>
 #include <utility>

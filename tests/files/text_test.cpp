@@ -1,8 +1,8 @@
-#include "text.h"
+#include "files/text.h"
 
 #include <QStringDecoder>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace files {
 namespace {

@@ -3,8 +3,8 @@
 #include <QImageReader>
 #include <gtest/gtest.h>
 
-#include "given_pictures.h"
-#include "temp_folder.h"
+#include "files/given_pictures.h"
+#include "tests/support/temp_folder.h"
 
 namespace pictures {
 namespace {

@@ -1,12 +1,12 @@
-#include "loader.h"
+#include "pictures/loader.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 
-#include "file_makers.h"
-#include "png_bytes.h"
-#include "temp_folder.h"
+#include "tests/support/file_makers.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 

@@ -1,15 +1,15 @@
 // The camera's small copy of a photo in its Exif block: found in the header
 // segments, refused when anything about it is out of place, and shown
 // before the photo, turned and cut as the photo will be.
-#include "jpeg_scan.h"
-#include "loader.h"
+#include "pictures/jpeg_scan.h"
+#include "pictures/loader.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 
-#include "exif_bytes.h"
-#include "temp_folder.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 #include <string_view>

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "accessibility.h"
-#include "window_fixtures.h"
+#include "shell/accessibility.h"
+#include "tests/support/window_fixtures.h"
 
 namespace shell {
 namespace {

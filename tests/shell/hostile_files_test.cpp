@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "file_makers.h"
-#include "main_window.h"
-#include "window_helpers.h"
+#include "tests/support/file_makers.h"
+#include "shell/main_window.h"
+#include "tests/support/window_helpers.h"
 
 namespace shell {
 namespace {

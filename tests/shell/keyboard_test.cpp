@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "window_fixtures.h"
+#include "tests/support/window_fixtures.h"
 
 namespace shell {
 namespace {

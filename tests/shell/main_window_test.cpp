@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "builtin.h"
-#include "main_window.h"
-#include "window_fixtures.h"
-#include "window_helpers.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/builtin.h"
+#include "shell/main_window.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
 namespace shell {
 namespace {

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "png_bytes.h"
-#include "window_fixtures.h"
-#include "main_window.h"
-#include "picture_chooser.h"
-#include "window_helpers.h"
-#include "views.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/window_fixtures.h"
+#include "shell/main_window.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/window_helpers.h"
+#include "shell/views.h"
 
 namespace shell {
 namespace {

@@ -11,12 +11,12 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "main_window.h"
-#include "picture_list.h"
-#include "preview_loader.h"
-#include "png_bytes.h"
-#include "window_helpers.h"
-#include "views.h"
+#include "shell/main_window.h"
+#include "files/picture_list.h"
+#include "shell/preview_loader.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/window_helpers.h"
+#include "shell/views.h"
 
 namespace shell {
 namespace {

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "builtin.h"
-#include "window_fixtures.h"
+#include "shell/builtin.h"
+#include "tests/support/window_fixtures.h"
 
 namespace shell {
 namespace {

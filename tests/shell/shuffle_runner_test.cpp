@@ -11,10 +11,10 @@
 
 #include <chrono>
 
-#include "main_window.h"
-#include "shuffle_runner.h"
-#include "uniform.h"
-#include "window_helpers.h"
+#include "shell/main_window.h"
+#include "shell/shuffle_runner.h"
+#include "tests/support/uniform.h"
+#include "tests/support/window_helpers.h"
 
 namespace shell {
 namespace {

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "main_window.h"
-#include "picture_chooser.h"
-#include "about_box.h"
-#include "window_helpers.h"
-#include "board_view.h"
-#include "views.h"
+#include "shell/main_window.h"
+#include "shell/picture_chooser.h"
+#include "shell/about_box.h"
+#include "tests/support/window_helpers.h"
+#include "shell/board_view.h"
+#include "shell/views.h"
 
 namespace shell {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "main_window.h"
-#include "uniform.h"
-#include "picture_chooser.h"
-#include "window_helpers.h"
-#include "board_view.h"
-#include "views.h"
+#include "shell/main_window.h"
+#include "tests/support/uniform.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/window_helpers.h"
+#include "shell/board_view.h"
+#include "shell/views.h"
 
 namespace support {
 

@@ -1,4 +1,4 @@
-#include "window_helpers.h"
+#include "tests/support/window_helpers.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "board.h"
-#include "messages.h"
-#include "qstring_print.h"
+#include "board/board.h"
+#include "shell/messages.h"
+#include "tests/support/qstring_print.h"
 
 class QWidget;
 
