@@ -5,9 +5,9 @@
 #include "pictures/loader.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 
+#include "tests/support/encoded.h"
 #include "tests/support/exif_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,13 +24,9 @@ using exif_bytes::segment;
 using exif_bytes::with_segment;
 
 std::string encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(image));
-    return bytes.toStdString();
+    std::string bytes = support::encoded(image, format, 95);
+    EXPECT_FALSE(bytes.empty()) << format;
+    return bytes;
 }
 
 std::string jpeg_of(const QImage& image) { return encoded(image, "jpeg"); }
