@@ -391,10 +391,10 @@ void MainWindow::render() {
 // this window, made as it opens, forgotten as it closes and deleted by the
 // event loop soon after (or with this window). An opening after a close
 // (Esc, then Ctrl+N at once) makes a new one.
-template <class Window>
-void MainWindow::open_window(QPointer<Window>& window) {
+template <class Window, class... More>
+void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
     if (!window) {
-        window = new Window(this, *this);
+        window = new Window(this, *this, std::forward<More>(more)...);
         connect(window, &ui::ToolWindow::closed, this, [this, &window] {
             window = nullptr;
             window_closed();
@@ -407,7 +407,7 @@ void MainWindow::open_window(QPointer<Window>& window) {
 }
 
 void MainWindow::open_chooser() {
-    open_window(chooser_);
+    open_window(chooser_, decode_);
     drops_.watch(chooser_);
 }
 

@@ -81,17 +81,14 @@ public:
     const QImage& icon() const override { return icon_; }
     void start_new_game(const QImage& picture, const QString& name) override;
 
+    // The game, read-only: what the board's view and the tests read.
     const board::Board& game() const { return board_; }
-    const GameFiles& files() const { return files_; }
-    PictureChooser* chooser() const { return chooser_; }
-    const PictureDrops& drops() const { return drops_; }
-    AboutBox* about() const { return about_; }
-    bool completion_check_running() const { return completionCheck.isActive(); }
-    bool startup_timer_running() const { return startupTimer.isActive(); }
-    const ShuffleRunner& shuffler() const { return shuffler_; }
     void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
     // The shuffle's numbers in [0, 1); by default seeded from the clock.
     void set_shuffle_source(std::function<std::function<double()>()> make) { make_source_ = std::move(make); }
+    // How the choosers opened from now on decode their pictures; by default
+    // as pictures::load_picture does.
+    void set_picture_decoder(PreviewLoader::Decode decode) { decode_ = std::move(decode); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -112,8 +109,8 @@ private:
     void shuffle();
     void window_closed();
     void render();
-    template <class Window>
-    void open_window(QPointer<Window>& window);
+    template <class Window, class... More>
+    void open_window(QPointer<Window>& window, More&&... more);
 
     board::Board board_;
     GameFiles files_;
@@ -122,6 +119,7 @@ private:
     bool first_paint_held_ = false;  // shown, waiting for the focus before the first paint
     UrlOpener open_url_;
     std::function<std::function<double()>()> make_source_;
+    PreviewLoader::Decode decode_;  // empty: the chooser's own
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
 

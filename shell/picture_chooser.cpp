@@ -30,7 +30,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 }  // namespace
 
-PictureChooser::PictureChooser(QWidget* main, GameHost& host)
+PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode)
     : ui::ToolWindow(main, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
 
     previewOutline = new ui::Shape(this);
@@ -64,7 +64,7 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host)
     };
     // Decoded at the board's size, so the picture handed on is not read again.
     const QSize size = QSize(ui::kBoardPixels, ui::kBoardPixels) * dpr;
-    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show);
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show, std::move(decode));
     setup_keys();
 
     const QColor background = host_.background_colour();

@@ -18,8 +18,8 @@ class PictureChooser : public ui::ToolWindow {
     Q_OBJECT
 public:
     // A child of the main window, in its colours, showing the current
-    // entry's picture.
-    PictureChooser(QWidget* main, GameHost& host);
+    // entry's picture; decode, when given, reads the pictures (see PreviewLoader).
+    PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode = {});
 
     void previous_clicked();  // "<"
     void next_clicked();  // ">"

@@ -29,8 +29,6 @@ QStringList PictureDrops::local_paths(const QMimeData& data) {
     return paths;
 }
 
-bool PictureDrops::busy() const { return pending_ > 0; }
-
 // A drop is taken as a copy, or a link: a source that was offered a move
 // would delete its files. Anything else is refused, and so is a drop
 // without a local file.
@@ -60,13 +58,11 @@ bool PictureDrops::eventFilter(QObject* watched, QEvent* e) {
 // written to the standard error output.
 void PictureDrops::dropped(QStringList paths) {
     if (!worker_) worker_ = std::make_unique<shell::Worker>(this);
-    ++pending_;
     worker_->post<std::vector<QString>>(
         [paths = std::move(paths), folder = QDir::currentPath()](const shell::Worker::Stop&, const shell::Worker::Send&) {
             return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
         },
         [this](shell::Outcome<std::vector<QString>> outcome) {
-            --pending_;
             if (auto* failure = std::get_if<QString>(&outcome)) {
                 messages::report(QStringLiteral("a drop: ") + *failure);
                 return;

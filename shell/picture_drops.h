@@ -34,9 +34,6 @@ public:
     // of anything else: text, a web address.
     static QStringList local_paths(const QMimeData& data);
 
-    // True while a drop is being looked at; for the tests.
-    bool busy() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -44,7 +41,6 @@ private:
     void dropped(QStringList paths);
 
     Take take_;
-    int pending_ = 0;  // drops handed to the worker and not yet taken
     std::unique_ptr<shell::Worker> worker_;
 };
 

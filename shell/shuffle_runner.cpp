@@ -49,10 +49,6 @@ void ShuffleRunner::abandon() {
     if (progress_) progress_->hide();
 }
 
-QString ShuffleRunner::progress() const {
-    return progress_ && progress_->isVisibleTo(progress_->parentWidget()) ? progress_->text() : QString();
-}
-
 void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
     if (!board_) return;
     const auto slice_start = Clock::now();

@@ -44,8 +44,6 @@ public:
     void abandon();
 
     bool running() const { return board_ != nullptr; }
-    // The progress text on the curtain, empty while none is shown.
-    QString progress() const;
 
 private:
     void run_slice(std::chrono::milliseconds budget);

@@ -40,6 +40,14 @@ void GameFolder::settings(const QByteArray& items) const { write("Vavedodov.ini"
 
 void GameFolder::list(const QStringList& lines) const { write("list.txt", lines.join("\r\n").toUtf8()); }
 
+ChooserFolder::ChooserFolder(const QStringList& entries, const QByteArray& items) {
+    picture("red.png", {0xff0000});
+    picture("green.png", {0x00ff00});
+    picture("blue.png", {0x0000ff});
+    list(entries);
+    settings(items);
+}
+
 MessageRecorder::MessageRecorder() {
     previous_ = shell::messages::set_sink([this](const QString& text) {
         texts << text;

@@ -35,6 +35,15 @@ private:
     QString previous_;
 };
 
+// A game folder for the chooser: red.png, green.png and blue.png, each of one
+// colour, listed as entries (by default red, a picture that is missing, green
+// and blue), with the given settings items.
+class ChooserFolder : public GameFolder {
+public:
+    explicit ChooserFolder(const QStringList& entries = {"red.png", "missing.png", "green.png", "blue.png"},
+                           const QByteArray& items = "12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+};
+
 // Records every message instead of showing a box; notes whether any window
 // of the program was visible at that moment.
 class MessageRecorder {
