@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include "files/windows_api.h"
+#include "shell/picture_handoff.h"
 
 #include <string>
 #endif
@@ -100,14 +101,26 @@ int main(int argc, char* argv[]) {
 #endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
+    const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
+#ifdef _WIN32
+    // Explorer starts the game once for each photo chosen: the first game
+    // takes the others' photos into its list.
+    shell::PictureHandoff handoff(given);
+    if (handoff.handed_over()) return 0;
+#endif
     // The settings, the list or the pictures named, the built-in pictures and
     // the font list are read on a worker while the application is set up and
     // the window made.
     shell::Worker startup_worker(&app);
-    std::future<shell::StartupData> startup =
-        shell::read_startup(startup_worker, files::path_arguments(QCoreApplication::arguments().mid(1)));
+    std::future<shell::StartupData> startup = shell::read_startup(startup_worker, given);
     shell::setup_application(app);
     shell::MainWindow window(std::move(startup));
+#ifdef _WIN32
+    if (!given.isEmpty()) window.gather_opened_together(handoff.order());
+    handoff.receive([&window](std::int64_t order, QString folder, QStringList paths) {
+        window.take_handed_over(order, std::move(folder), std::move(paths));
+    });
+#endif
     window.show_centred();
     return app.exec();
 }

@@ -407,6 +407,7 @@ void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
 }
 
 void MainWindow::open_chooser() {
+    together_.reset();  // the list is the player's now
     open_window(chooser_, decode_);
     drops_.watch(chooser_);
 }
@@ -426,6 +427,29 @@ void MainWindow::add_pictures(std::vector<QString> pictures) {
     const bool was_open = chooser_ != nullptr;
     open_chooser();  // a new chooser opens on the current entry
     if (was_open) chooser_->show_current();
+}
+
+void MainWindow::gather_opened_together(std::int64_t order) {
+    std::vector<QString> own;
+    for (std::size_t i = 0; i < files_.pictures.size(); ++i) own.push_back(files_.pictures.entry(i));
+    together_.emplace(order, std::move(own));
+}
+
+void MainWindow::take_handed_over(std::int64_t order, QString folder, QStringList paths) {
+    drops_.look_at(std::move(paths), std::move(folder), [this, order](std::vector<QString> pictures) {
+        if (!together_) {
+            add_pictures(std::move(pictures));
+            raise();
+            activateWindow();
+            return;
+        }
+        try {
+            files_.pictures = files::PictureList::from_paths(together_->add(order, std::move(pictures)));
+        } catch (const std::bad_alloc&) {
+            return;  // as a drop too large for memory
+        }
+        files_.pictures.set_current(0);
+    });
 }
 
 void MainWindow::open_about_box() { open_window(about_); }

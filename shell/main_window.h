@@ -10,12 +10,15 @@
 #include <QUrl>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include "shell/about_box.h"
 #include "board/board.h"
 #include "shell/game_host.h"
+#include "shell/opened_together.h"
 #include "shell/picture_chooser.h"
 #include "shell/picture_drops.h"
 #include "files/picture_list.h"
@@ -68,6 +71,16 @@ public:
     void open_web_link();
     // Pictures dropped on a window (see PictureDrops).
     void add_pictures(std::vector<QString> pictures);
+    // Pictures that another start of the game handed over (see
+    // picture_handoff.h): its paths, relative ones taken from its folder;
+    // order is when that start was made. After gather_opened_together, they
+    // join the pictures this game was started with, in the order of the
+    // starts, until the player opens the chooser; otherwise they come as a
+    // drop does, and the window comes to the front.
+    void take_handed_over(std::int64_t order, QString folder, QStringList paths);
+    // This game was started with pictures at order, by a file manager that
+    // may start it again for each of the other photos chosen with them.
+    void gather_opened_together(std::int64_t order);
 
     // The timers' handlers.
     void check_completion();  // every 500 ms while playing
@@ -122,6 +135,7 @@ private:
     PreviewLoader::Decode decode_;  // empty: the chooser's own
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
+    std::optional<OpenedTogether> together_;  // while the photos opened together gather
 
     ui::Panel* client;
     QWidget* introFrame;

@@ -56,19 +56,21 @@ bool PictureDrops::eventFilter(QObject* watched, QEvent* e) {
 // disk never holds the window's thread. The worker is made with the first
 // drop; most runs see none. A drop that fails is no drop; why it failed is
 // written to the standard error output.
-void PictureDrops::dropped(QStringList paths) {
+void PictureDrops::dropped(QStringList paths) { look_at(std::move(paths), QDir::currentPath(), take_); }
+
+void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
     if (!worker_) worker_ = std::make_unique<shell::Worker>(this);
     worker_->post<std::vector<QString>>(
-        [paths = std::move(paths), folder = QDir::currentPath()](const shell::Worker::Stop&, const shell::Worker::Send&) {
+        [paths = std::move(paths), folder = std::move(folder)](const shell::Worker::Stop&, const shell::Worker::Send&) {
             return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
         },
-        [this](shell::Outcome<std::vector<QString>> outcome) {
+        [this, take = std::move(take)](shell::Outcome<std::vector<QString>> outcome) {
             if (auto* failure = std::get_if<QString>(&outcome)) {
                 messages::report(QStringLiteral("a drop: ") + *failure);
                 return;
             }
             auto& pictures = std::get<std::vector<QString>>(outcome);
-            if (!pictures.empty()) take_(std::move(pictures));
+            if (!pictures.empty()) take(std::move(pictures));
         });
 }
 

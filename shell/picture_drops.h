@@ -34,6 +34,12 @@ public:
     // of anything else: text, a web address.
     static QStringList local_paths(const QMimeData& data);
 
+    // Paths that reach the game otherwise than by a drop (another start of
+    // the game hands them over), relative ones taken from folder: looked at
+    // as a drop is, in turn with the drops; take gets their pictures, never
+    // none.
+    void look_at(QStringList paths, QString folder, Take take);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -16,8 +16,10 @@
 #   the Capabilities that Default apps shows; no format's own keys change;
 # - the open command that a format names, run as Explorer runs it (in the
 #   photo's folder, which has no settings) with a camera-sized photo, starts
-#   the game with that photo and no message; two photos on its command line
-#   play as one list, in their order;
+#   the game with that photo and no message; run again for a second photo
+#   while the first game is there, as Explorer runs it for a selection of
+#   two, the second start hands its photo to the first game and ends, and
+#   the photos play as one list in one window, in their order;
 # - started as the entry starts it, the game finds its settings: the chooser
 #   shows the demo's first picture, and no message comes;
 # - the uninstaller, silent too, removes all of it; what it cannot remove
@@ -110,8 +112,8 @@ want_values=(
   "$app|FriendlyAppName|REG_SZ|Vavedodov"
   "$app\\DefaultIcon||REG_SZ|$exe,0"
   "$app\\shell\\open\\command||REG_SZ|$command"
-  "$app\\shell\\open|MultiSelectModel|REG_SZ|Document"
-  "$progid\\shell\\open|MultiSelectModel|REG_SZ|Document"
+  "$app\\shell\\open|MultiSelectModel|REG_SZ|Player"
+  "$progid\\shell\\open|MultiSelectModel|REG_SZ|Player"
   "$progid\\DefaultIcon||REG_SZ|$exe,0"
   "$progid\\shell\\open\\command||REG_SZ|$command"
   "$capabilities|ApplicationName|REG_SZ|Vavedodov"
@@ -143,18 +145,18 @@ $changed"
 grep -qxF "$hklm\\RegisteredApplications	Jiný prohlížeč	REG_SZ	Software\\Jiny\\Capabilities" <<<"$software" ||
   problem "another program's entry in RegisteredApplications went"
 
-# open_with PHOTO...: the open command that .jpg names through its
-# OpenWithProgids, run in the first photo's folder as Explorer runs it, its
-# "%1" the first photo and any other photo after it on the same line.
+# open_with PHOTO: the open command that .jpg names through its
+# OpenWithProgids, run in the photo's folder as Explorer runs it, its "%1"
+# the photo. Explorer runs it so once for each photo of a selection.
 open_with() {
   local progids ours cmd
   progids=$(registry 'HKLM\Software\Classes\.jpg\OpenWithProgids' | cut -sf2)
   ours=$(grep -x 'Vavedodov.Picture' <<<"$progids") || fail ".jpg's OpenWithProgids does not name Vavedodov.Picture"
   cmd=$(registry "HKLM\\Software\\Classes\\$ours\\shell\\open\\command" | awk -F'\t' '$2 == "" && $3 == "REG_SZ" { print $4 }')
   [ -n "$cmd" ] || fail "$ours has no open command"
-  mapfile -t argv < <(python3 - "$cmd" "$@" <<'PY'
+  mapfile -t argv < <(python3 - "$cmd" "$1" <<'PY'
 import sys
-command, photos = sys.argv[1], sys.argv[2:]
+command, photo = sys.argv[1], sys.argv[2]
 # Split as Windows splits a command line without escapes: spaces outside quotes.
 words, word, quoted = [], '', False
 for ch in command + ' ':
@@ -167,8 +169,8 @@ for ch in command + ' ':
     else:
         word += ch
 assert '%1' in words, 'no %1 in ' + command
-words[words.index('%1')] = photos[0]
-print('\n'.join(words + photos[1:]))
+words[words.index('%1')] = photo
+print('\n'.join(words))
 PY
   ) || fail "cannot read the open command \"$cmd\""
   [ "${argv[0]}" == "$exe" ] || fail "the open command starts ${argv[0]}, not $exe"
@@ -206,8 +208,23 @@ wait_preview blue "the game opened with modrá.jpg"
 [ -z "$(find_window '^Vavedodov$')" ] || problem "a message came for a photo whose folder has no settings"
 end_game
 
-step "Open with: two photos at once"
-open_with 'C:\Fotky z dovolené\červená.jpg' 'C:\Fotky z dovolené\modrá.jpg'
+step "Open with: two photos at once, a start each"
+# The second start finds the first game, hands it its photo and ends; the
+# photos gather into one list in the order of their starts, and nothing
+# shows of it until the player opens the chooser.
+open_with 'C:\Fotky z dovolené\červená.jpg'
+main_window
+first=$game_pid
+open_with 'C:\Fotky z dovolené\modrá.jpg'
+for ((i = 0; i < 300; i++)); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the second start did not end: it did not hand its photo over"
+wait "$game_pid" || problem "the second start, which handed its photo over, ended with status $?"
+game_pid=$first
+[ "$(xdotool search --onlyvisible --name '^Vavedodov - Raderiz$' 2>/dev/null | wc -l)" -eq 1 ] || problem "two photos opened more than one game window"
+[ -z "$(find_window '^Zvolení obrázku$')" ] || problem "the chooser opened before the player opened it"
 open_chooser
 wait_preview red "the game opened with červená.jpg first"
 click $((cx + 32)) $((cy + 200))
