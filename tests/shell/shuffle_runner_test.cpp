@@ -79,11 +79,13 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
+    // The draws run in slices with events between them, not in one go: a
+    // timer of the window ticks while they go on. (Counted from here, not up
+    // to the progress, which a machine that holds the test up for 300 ms
+    // shows at once.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !progress().isEmpty(); }, 5000));
-    // The 300 ms before the progress shows went by in slices with events
-    // between them, not inside one: a timer of the window ticked meanwhile.
-    // How often depends on the machine's load; that it ticked at all does not.
-    EXPECT_GE(ticks, 2);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(progress()).hasMatch())
         << progress().toStdString();
     auto* progress = w.findChild<QLabel*>("progress");
