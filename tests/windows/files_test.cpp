@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 namespace files {
 namespace {
 
+using pictures::load_picture;
+using pictures::Loaded;
+using pictures::PictureLoad;
 using Status = FileBytes::Status;
 
 // A fresh temporary folder that is the current folder while a test runs.
