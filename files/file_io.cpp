@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "files/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "files/windows_api.h"
 #include <fcntl.h>
 #include <io.h>
 #include <cstdint>
@@ -26,7 +26,7 @@
 #define PICTURES_POSIX_IO 1
 #endif
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -388,4 +388,4 @@ bool open_regular(QFile& file, const std::filesystem::path& path, std::string* w
     return opened;
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace pictures {
+namespace files {
 
 struct FileBytes {
     enum class Status {
@@ -38,4 +38,4 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_b
 // with the reason in why when given.
 bool open_regular(QFile& file, const std::filesystem::path& path, std::string* why = nullptr);
 
-}  // namespace pictures
+}  // namespace files

@@ -1,9 +1,9 @@
-#include "given_pictures.h"
+#include "files/given_pictures.h"
 
-#include "file_io.h"
-#include "natural_order.h"
-#include "paths.h"
-#include "picture_signatures.h"
+#include "files/file_io.h"
+#include "files/natural_order.h"
+#include "files/paths.h"
+#include "files/picture_signatures.h"
 
 #include <QFile>
 
@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::vector<QString> given_pictures(const QStringList& paths, const QString& bas
     return out;
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace pictures {
+namespace files {
 
 // File-name suffixes of the picture formats the game reads: lower case,
 // without the dot ("jpg", "png").
@@ -55,4 +55,4 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
 std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes,
                                     const Skipped& skipped = {});
 
-}  // namespace pictures
+}  // namespace files

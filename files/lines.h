@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace pictures::lines {
+namespace files::lines {
 
 constexpr bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
@@ -43,4 +43,4 @@ inline std::size_t next_line(std::string_view s, std::size_t pos) {
     return end < s.size() ? skip_end(s, end) : end;
 }
 
-}  // namespace pictures::lines
+}  // namespace files::lines

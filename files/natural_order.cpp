@@ -1,9 +1,9 @@
-#include "natural_order.h"
+#include "files/natural_order.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -75,4 +75,4 @@ void sort_naturally(std::vector<QString>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace pictures {
+namespace files {
 
 // Compares two file names as a file manager orders them: letter case and
 // accents aside ("a" and "Á" before "B"), and each run of the digits 0-9
@@ -23,4 +23,4 @@ inline bool natural_less(QStringView a, QStringView b) { return natural_compare(
 // name once rather than at each comparison.
 void sort_naturally(std::vector<QString>& names);
 
-}  // namespace pictures
+}  // namespace files

@@ -1,12 +1,12 @@
-#include "paths.h"
+#include "files/paths.h"
 
 #include <optional>
 #include <system_error>
 #include <utility>
 
-namespace fs = std::filesystem;
+namespace files {
 
-namespace pictures {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,4 +73,4 @@ fs::path resolve_path(const QString& written) {
     return names_something(found) ? found : as_written;
 }
 
-}  // namespace pictures
+}  // namespace files

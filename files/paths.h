@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace pictures {
+namespace files {
 
 // A path in the program's text to a path of this system (UTF-8 where paths
 // are bytes, UTF-16 where they are wide).
@@ -19,4 +19,4 @@ std::filesystem::path to_path(const QString& text);
 // when nothing matched. Relative paths stay relative to the current folder.
 std::filesystem::path resolve_path(const QString& written);
 
-}  // namespace pictures
+}  // namespace files

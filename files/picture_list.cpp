@@ -1,13 +1,13 @@
-#include "picture_list.h"
+#include "files/picture_list.h"
 
-#include "lines.h"
-#include "text.h"
+#include "files/lines.h"
+#include "files/text.h"
 
 #include <iterator>
 #include <limits>
 #include <string_view>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool PictureList::next() {
     return current_ < std::ptrdiff_t(size()) - 1 && set_current(current_ + 1);
 }
 
-}  // namespace pictures
+}  // namespace files

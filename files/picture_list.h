@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace pictures {
+namespace files {
 
 // Holds the file's bytes once and where each entry starts; an entry is
 // decoded when it is asked for. Costs the file's size plus 4 bytes an entry.
@@ -69,4 +69,4 @@ private:
     std::ptrdiff_t current_ = -1;
 };
 
-}  // namespace pictures
+}  // namespace files

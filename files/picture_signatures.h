@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace pictures {
+namespace files {
 
 // How many first bytes announced_format looks at, at most.
 inline constexpr qsizetype signature_bytes = 8;
@@ -21,4 +21,4 @@ inline QByteArray announced_format(QByteArrayView head) {
     return {};
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "files/settings.h"
 
-#include "lines.h"
-#include "text.h"
+#include "files/lines.h"
+#include "files/text.h"
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -125,7 +125,7 @@ bool read_item(Reader& in, std::optional<T>& out, Convert convert) {
     return out.has_value();
 }
 
-bool read_all(Reader& in, Settings& v) {
+bool read_items(Reader& in, Settings& v) {
     const std::optional<std::string_view> first = in.line();
     if (!first) return false;
     v.list_path = decode_line(*first);
@@ -151,8 +151,8 @@ QString message_text(SettingsMessage m) {
 SettingsRead parse_settings(std::string_view bytes) {
     SettingsRead r;
     Reader in(bytes);
-    if (!read_all(in, r.values)) r.message = SettingsMessage::faulty;
+    if (!read_items(in, r.values)) r.message = SettingsMessage::faulty;
     return r;
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pictures {
+namespace files {
 
 enum class SettingsMessage { none, missing, faulty };
 
@@ -38,4 +38,4 @@ struct SettingsRead {
 // an item with text after its closing quote give faulty.
 SettingsRead parse_settings(std::string_view bytes);
 
-}  // namespace pictures
+}  // namespace files

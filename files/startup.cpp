@@ -1,12 +1,12 @@
-#include "startup.h"
+#include "files/startup.h"
 
-#include "file_io.h"
-#include "paths.h"
+#include "files/file_io.h"
+#include "files/paths.h"
 
 #include <filesystem>
 #include <new>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -86,4 +86,4 @@ StartupFiles read_startup_files(std::vector<QString> pictures) {
     return out;
 }
 
-}  // namespace pictures
+}  // namespace files

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture_list.h"
-#include "settings.h"
+#include "files/picture_list.h"
+#include "files/settings.h"
 
-namespace pictures {
+namespace files {
 
 inline constexpr char settings_file_name[] = "Vavedodov.ini";
 
@@ -49,4 +49,4 @@ StartupFiles read_startup_files();
 // is found but faulty calls for its message as ever.
 StartupFiles read_startup_files(std::vector<QString> pictures);
 
-}  // namespace pictures
+}  // namespace files

@@ -1,9 +1,9 @@
-#include "text.h"
+#include "files/text.h"
 
 #include <array>
 #include <cstdint>
 
-namespace pictures {
+namespace files {
 
 namespace {
 
@@ -82,4 +82,4 @@ QString decode_line(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-}  // namespace pictures
+}  // namespace files

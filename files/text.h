@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace pictures {
+namespace files {
 
 // One line's bytes, without its line end, as text. Valid UTF-8 is read as
 // UTF-8 (a leading byte-order mark dropped), anything else as Windows-1250,
@@ -24,4 +24,4 @@ QString decode_windows_1250(std::string_view bytes);
 // bytes below 0x80 are ASCII.
 QChar windows_1250_char(unsigned char byte);
 
-}  // namespace pictures
+}  // namespace files

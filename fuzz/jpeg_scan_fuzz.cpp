@@ -2,7 +2,7 @@
 // byte-by-byte reading of the same rules, whatever the size of the chunks it
 // reads in; and an Exif thumbnail found in it is a JPEG start taken from
 // the file's own bytes, no larger than an APP1 segment can hold.
-#include "jpeg_scan.h"
+#include "pictures/jpeg_scan.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -8,8 +8,8 @@
 // entry(), current_text() and current_path(), the same decode by another
 // name, are looked at only where their answers differ: a too-long line, the
 // ends of the list.
-#include "picture_list.h"
-#include "text.h"
+#include "files/picture_list.h"
+#include "files/text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using pictures::PictureList;
+using files::PictureList;
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > PictureList::max_entry_bytes) {
             check(!path && list.entry(i).isEmpty());
         } else {
-            check(path && *path == pictures::decode_line(line));
+            check(path && *path == files::decode_line(line));
         }
         ++i;
     });

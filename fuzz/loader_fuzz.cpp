@@ -9,7 +9,7 @@
 // only from a whole JPEG, at the same size; the picture is the same whether
 // the copy was asked for or not; and no picture comes from a header that
 // claims more pixels than the limit.
-#include "loader.h"
+#include "pictures/loader.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -5,16 +5,15 @@
 // and command lines of given pictures. Usage: make_seeds FOLDER; it makes
 // FOLDER/<target>/ for each target. Every file is made here, byte by byte or
 // through the toolkit's encoders; nothing is copied from elsewhere.
-#include "exif_bytes.h"
-#include "png_bytes.h"
+#include "tests/support/encoded.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/png_bytes.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QStringEncoder>
 
@@ -88,17 +87,12 @@ QImage scene(int width, int height, int shade) {
 }
 
 std::string encode(const QImage& image, const char* format, int quality = 85, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "make_seeds: cannot encode %s: %s\n", format, qPrintable(writer.errorString()));
+    std::string bytes = support::encoded(image, format, quality, progressive);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "make_seeds: cannot encode %s\n", format);
         failed = true;
     }
-    return bytes.toStdString();
+    return bytes;
 }
 
 // A camera's photo in small: its Exif block first, with the orientation and

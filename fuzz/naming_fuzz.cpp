@@ -10,8 +10,8 @@
 // here; a word that starts with "@/" stands for that folder's absolute path.
 // Words whose path leaves that folder are dropped, so that nothing outside it
 // (a device, /proc) is opened.
-#include "given_pictures.h"
-#include "natural_order.h"
+#include "files/given_pictures.h"
+#include "files/natural_order.h"
 
 #include <QDir>
 #include <QString>
@@ -89,9 +89,9 @@ void check_order(const std::vector<std::string_view>& raw) {
     for (const std::string_view r : raw) names.push_back(text(r));
 
     std::vector<QString> sorted = names;
-    pictures::sort_naturally(sorted);
+    files::sort_naturally(sorted);
     std::vector<QString> reversed(names.rbegin(), names.rend());
-    pictures::sort_naturally(reversed);
+    files::sort_naturally(reversed);
     check(sorted == reversed);  // the order given does not matter
     std::vector<QString> a = names, b = sorted;
     std::sort(a.begin(), a.end());
@@ -100,21 +100,21 @@ void check_order(const std::vector<std::string_view>& raw) {
 
     // Neighbours in order, both ways round; 0 only for the same name.
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-        const int c = pictures::natural_compare(sorted[i], sorted[i + 1]);
-        check(c <= 0 && sign(pictures::natural_compare(sorted[i + 1], sorted[i])) == -sign(c));
+        const int c = files::natural_compare(sorted[i], sorted[i + 1]);
+        check(c <= 0 && sign(files::natural_compare(sorted[i + 1], sorted[i])) == -sign(c));
         check((c == 0) == (sorted[i] == sorted[i + 1]));
     }
     // Every pair in order: a comparison that is not transitive shows here.
     if (sorted.size() <= all_pairs_up_to)
         for (std::size_t i = 0; i < sorted.size(); ++i)
-            for (std::size_t j = i; j < sorted.size(); ++j) check(pictures::natural_compare(sorted[i], sorted[j]) <= 0);
+            for (std::size_t j = i; j < sorted.size(); ++j) check(files::natural_compare(sorted[i], sorted[j]) <= 0);
 
     for (const QString& name : names) {
-        check(pictures::natural_compare(name, name) == 0);
+        check(files::natural_compare(name, name) == 0);
         // A leading zero leaves the number as it was: only the code points decide.
         if (has_mark(name)) continue;  // a mark between digits joins two runs
         if (const std::optional<QString> padded = zero_padded(name))
-            check(sign(pictures::natural_compare(name, *padded)) == sign(name.compare(*padded)));
+            check(sign(files::natural_compare(name, *padded)) == sign(name.compare(*padded)));
     }
 
     // Numbers as numbers, within a camera's file names.
@@ -126,7 +126,7 @@ void check_order(const std::vector<std::string_view>& raw) {
     for (const auto& [nx, fx] : numbered) {
         for (const auto& [ny, fy] : numbered) {
             const int expected = nx != ny ? (nx < ny ? -1 : 1) : sign(fx.compare(fy));
-            check(sign(pictures::natural_compare(fx, fy)) == expected);
+            check(sign(files::natural_compare(fx, fy)) == expected);
         }
     }
 }
@@ -247,10 +247,10 @@ void check_paths(const std::vector<std::string_view>& raw) {
         if (!word.isEmpty() && word != QLatin1String("--") && !within(p, t.base)) continue;
         words << word;
     }
-    const QStringList paths = pictures::path_arguments(words);
+    const QStringList paths = files::path_arguments(words);
     check(paths == paths_plainly(words));
 
-    const std::vector<QString> got = pictures::given_pictures(paths, base, pictures::picture_suffixes());
+    const std::vector<QString> got = files::given_pictures(paths, base, files::picture_suffixes());
     std::size_t at = 0;
     for (const QString& path : paths) {
         if (path.isEmpty()) continue;

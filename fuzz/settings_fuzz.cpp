@@ -1,5 +1,5 @@
 // Any bytes as a settings file: no crash, and the result keeps its promises.
-#include "settings.h"
+#include "files/settings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,7 @@ bool has_line_end(const QString& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pictures;
+    using namespace files;
     const SettingsRead r = parse_settings(std::string_view(reinterpret_cast<const char*>(data), size));
     const Settings& v = r.values;
     // Values are read in file order: each one set means all before it are.

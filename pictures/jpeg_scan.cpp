@@ -1,4 +1,4 @@
-#include "jpeg_scan.h"
+#include "pictures/jpeg_scan.h"
 
 #include <QByteArrayView>
 

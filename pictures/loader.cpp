@@ -1,9 +1,9 @@
-#include "loader.h"
+#include "pictures/loader.h"
 
-#include "file_io.h"
-#include "jpeg_scan.h"
-#include "paths.h"
-#include "picture_signatures.h"
+#include "files/file_io.h"
+#include "pictures/jpeg_scan.h"
+#include "files/paths.h"
+#include "files/picture_signatures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -111,7 +111,7 @@ using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
 // header first. The format is told from the content, as Qt does for a file
 // opened by name too.
 std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header, QString& why) {
-    const QByteArray format = announced_format(in.peek(signature_bytes));
+    const QByteArray format = files::announced_format(in.peek(files::signature_bytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
@@ -189,12 +189,12 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
                                    const Early& early, QString& why) {
     QFile file;
     std::string refused;
-    if (!open_regular(file, resolve_path(path), &refused)) {
+    if (!files::open_regular(file, files::resolve_path(path), &refused)) {
         why = QString::fromLocal8Bit(refused.c_str());
         return std::nullopt;
     }
     StoppableReader in(file, stop);
-    if (announced_format(in.peek(signature_bytes)) == "bmp" && !bmp_complete(in)) return std::nullopt;
+    if (files::announced_format(in.peek(files::signature_bytes)) == "bmp" && !bmp_complete(in)) return std::nullopt;
     QByteArray thumbnail;
     if (starts_as_jpeg(in)) {
         const bool complete = jpeg_complete(in);

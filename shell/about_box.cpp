@@ -1,12 +1,14 @@
-#include "about_box.h"
+#include "shell/about_box.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "game_host.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/game_host.h"
+#include "shell/twips.h"
+#include "shell/views.h"
+
+namespace shell {
 
 AboutBox::AboutBox(QWidget* main, const GameHost& host)
     : ui::ToolWindow(main, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
@@ -82,3 +84,5 @@ void AboutBox::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
     }
 }
+
+}  // namespace shell

@@ -1,10 +1,12 @@
 // The about box: names the program and its makers in the main window's colours.
 #pragma once
 
-#include "views.h"
+#include "shell/views.h"
 
 class QLabel;
 class QPushButton;
+
+namespace shell {
 
 class GameHost;
 
@@ -29,3 +31,5 @@ private:
     ui::Line* separator;
     QPushButton* okButton;
 };
+
+}  // namespace shell

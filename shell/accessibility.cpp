@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "shell/accessibility.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -8,10 +8,10 @@
 #include <QWindow>
 #include <array>
 
-#include "board_view.h"
-#include "views.h"
+#include "shell/board_view.h"
+#include "shell/views.h"
 
-namespace accessibility {
+namespace shell::accessibility {
 
 namespace {
 
@@ -110,10 +110,10 @@ private:
 
 // The board: its children are its cells, the focused one while the board has
 // the keyboard focus. The cells live as long as the board's interface.
-class Board : public QAccessibleWidget {
+class BoardFace : public QAccessibleWidget {
 public:
-    explicit Board(ui::BoardView* w) : QAccessibleWidget(w) {}
-    ~Board() override {
+    explicit BoardFace(ui::BoardView* w) : QAccessibleWidget(w) {}
+    ~BoardFace() override {
         for (QAccessible::Id id : ids_)
             if (id) QAccessible::deleteAccessibleInterface(id);
     }
@@ -217,7 +217,7 @@ public:
 // The interfaces of the program's own classes; Qt's serve the rest.
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* t = qobject_cast<ui::TileFrame*>(object)) return new Tile(t);
-    if (auto* b = qobject_cast<ui::BoardView*>(object)) return new Board(b);
+    if (auto* b = qobject_cast<ui::BoardView*>(object)) return new BoardFace(b);
     if (auto* v = qobject_cast<ui::ImageView*>(object)) return new View(v);
     if (auto* p = qobject_cast<ui::Panel*>(object)) return new PanelFace(p);
     if (auto* w = qobject_cast<ui::ToolWindow*>(object)) return new QAccessibleWidget(w, QAccessible::Dialog);
@@ -267,4 +267,4 @@ void install() {
     QAccessible::installActivationObserver(&late);
 }
 
-}  // namespace accessibility
+}  // namespace shell::accessibility

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace accessibility {
+namespace shell::accessibility {
 
 // Installs the interfaces of the program's own controls (the board and its
 // cells, the tile frames, the picture views, the panel of the main window and
@@ -32,4 +32,4 @@ private:
     QString text_;
 };
 
-}  // namespace accessibility
+}  // namespace shell::accessibility

@@ -1,6 +1,6 @@
-#include "app.h"
+#include "shell/app.h"
 
-#include "accessibility.h"
+#include "shell/accessibility.h"
 
 #include <QApplication>
 #include <QFont>

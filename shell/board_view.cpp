@@ -1,15 +1,15 @@
-#include "board_view.h"
+#include "shell/board_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "accessibility.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/accessibility.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
-namespace ui {
+namespace shell::ui {
 
 namespace {
 
@@ -223,4 +223,4 @@ void BoardView::paintEvent(QPaintEvent*) {
     ring(5.5, 1, Qt::white);
 }
 
-}  // namespace ui
+}  // namespace shell::ui

@@ -10,9 +10,9 @@
 #include <array>
 #include <functional>
 
-#include "board.h"
+#include "board/board.h"
 
-namespace ui {
+namespace shell::ui {
 
 class ImageView;
 
@@ -127,4 +127,4 @@ private:
     bool settle_pending_ = false;
 };
 
-}  // namespace ui
+}  // namespace shell::ui

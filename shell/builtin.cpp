@@ -1,8 +1,8 @@
-#include "builtin.h"
+#include "shell/builtin.h"
 
 #include <QImageReader>
 
-namespace builtin {
+namespace shell::builtin {
 
 namespace {
 
@@ -29,4 +29,4 @@ Pictures read(qreal dpr) {
             read_one(QStringLiteral(":/assets/link@2x.png"), "png", 2)};
 }
 
-}  // namespace builtin
+}  // namespace shell::builtin

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-namespace builtin {
+namespace shell::builtin {
 
 // Each picture is drawn at 1 or 2 pixels a point, as the screen wants; its
 // device pixel ratio says which, and it shows at the same size either way.
@@ -17,4 +17,4 @@ struct Pictures {
 // one pixel a point gets them drawn at twice the size. Safe on any thread.
 Pictures read(qreal dpr);
 
-}  // namespace builtin
+}  // namespace shell::builtin

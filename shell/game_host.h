@@ -4,14 +4,16 @@
 #include <QColor>
 #include <QImage>
 
-namespace pictures {
+namespace files {
 class PictureList;
 }
+
+namespace shell {
 
 class GameHost {
 public:
     virtual ~GameHost() = default;
-    virtual pictures::PictureList& picture_list() = 0;
+    virtual files::PictureList& picture_list() = 0;
     virtual QColor background_colour() const = 0;  // the main window's background
     virtual QColor separator_colour() const = 0;   // the colour of a separating line
     virtual QColor caption_colour() const = 0;     // the text colour of the captions ("Počet tahů:")
@@ -20,3 +22,5 @@ public:
     // (a null image gives a game with no picture), whose file name is name.
     virtual void start_new_game(const QImage& picture, const QString& name) = 0;
 };
+
+}  // namespace shell

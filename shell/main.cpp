@@ -4,16 +4,16 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "picture_handoff.h"
-#include "windows_api.h"
+#include "files/windows_api.h"
+#include "shell/picture_handoff.h"
 
 #include <string>
 #endif
 
-#include "app.h"
-#include "given_pictures.h"
-#include "main_window.h"
-#include "startup_data.h"
+#include "shell/app.h"
+#include "files/given_pictures.h"
+#include "shell/main_window.h"
+#include "shell/startup_data.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
 #endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
-    const QStringList given = pictures::path_arguments(QCoreApplication::arguments().mid(1));
+    const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
 #ifdef _WIN32
     // Explorer starts the game once for each photo chosen: the first game
     // takes the others' photos into its list.
@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
     shell::Worker startup_worker(&app);
     std::future<shell::StartupData> startup = shell::read_startup(startup_worker, given);
     shell::setup_application(app);
-    MainWindow window(std::move(startup));
+    shell::MainWindow window(std::move(startup));
 #ifdef _WIN32
     if (!given.isEmpty()) window.gather_opened_together(handoff.order());
     handoff.receive([&window](std::int64_t order, QString folder, QStringList paths) {

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,10 +14,12 @@
 #include <new>
 #include <random>
 
-#include "board_view.h"
-#include "messages.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/board_view.h"
+#include "shell/messages.h"
+#include "shell/twips.h"
+#include "shell/views.h"
+
+namespace shell {
 
 namespace {
 
@@ -128,7 +130,7 @@ void MainWindow::setup_timers() {
 // The list is empty after a failure of the settings, unless pictures were
 // named on the command line.
 void MainWindow::take_startup(shell::StartupData startup) {
-    place_builtin_pictures(startup.pictures);
+    show_builtin_pictures(startup.pictures);
     apply_settings(startup.files);
     files_.pictures = std::move(startup.files.list);
 }
@@ -229,7 +231,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void MainWindow::place_builtin_pictures(const builtin::Pictures& p) {
+void MainWindow::show_builtin_pictures(const builtin::Pictures& p) {
     icon_ = p.icon;
     setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
     introImage->setPicture(p.intro);
@@ -248,7 +250,7 @@ void MainWindow::show_centred(std::chrono::milliseconds focus_wait) {
         first_paint_held_ = true;
         setUpdatesEnabled(false);
     }
-    ::show_centred(this);
+    shell::show_centred(this);
     activateWindow();
     if (first) QTimer::singleShot(focus_wait, this, &MainWindow::paint_first);  // counted from the showing
 }
@@ -269,8 +271,8 @@ void MainWindow::changeEvent(QEvent* e) {
 // Applies each item of the settings to all its controls, in the settings'
 // order; items after a failure keep the controls as they were created. The
 // message a failure calls for comes before the window shows.
-void MainWindow::apply_settings(const pictures::StartupFiles& files) {
-    const pictures::Settings& s = files.settings.values;
+void MainWindow::apply_settings(const files::StartupFiles& files) {
+    const files::Settings& s = files.settings.values;
     if (s.list_path) files_.list_path = *s.list_path;
     if (s.window_colour) {
         const QColor c = ui::colour(*s.window_colour);
@@ -290,9 +292,9 @@ void MainWindow::apply_settings(const pictures::StartupFiles& files) {
         rightLine->setStyle(*s.line_style);
     }
     if (s.factor) files_.shuffle_factor = *s.factor;
-    if (files.settings.message != pictures::SettingsMessage::none) {
+    if (files.settings.message != files::SettingsMessage::none) {
         for (const QString& why : files.reasons) messages::report(why);
-        messages::show(pictures::message_text(files.settings.message));
+        messages::show(files::message_text(files.settings.message));
     }
 }
 
@@ -389,15 +391,15 @@ void MainWindow::render() {
 // this window, made as it opens, forgotten as it closes and deleted by the
 // event loop soon after (or with this window). An opening after a close
 // (Esc, then Ctrl+N at once) makes a new one.
-template <class Window>
-void MainWindow::open_window(QPointer<Window>& window) {
+template <class Window, class... More>
+void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
     if (!window) {
-        window = new Window(this, *this);
+        window = new Window(this, *this, std::forward<More>(more)...);
         connect(window, &ui::ToolWindow::closed, this, [this, &window] {
             window = nullptr;
             window_closed();
         });
-        ::show_centred(window);
+        shell::show_centred(window);
     }
     window->show();
     window->raise();
@@ -406,7 +408,7 @@ void MainWindow::open_window(QPointer<Window>& window) {
 
 void MainWindow::open_chooser() {
     together_.reset();  // the list is the player's now
-    open_window(chooser_);
+    open_window(chooser_, decode_);
     drops_.watch(chooser_);
 }
 
@@ -442,7 +444,7 @@ void MainWindow::take_handed_over(std::int64_t order, QString folder, QStringLis
             return;
         }
         try {
-            files_.pictures = pictures::PictureList::from_paths(together_->add(order, std::move(pictures)));
+            files_.pictures = files::PictureList::from_paths(together_->add(order, std::move(pictures)));
         } catch (const std::bad_alloc&) {
             return;  // as a drop too large for memory
         }
@@ -493,3 +495,5 @@ QColor MainWindow::background_colour() const { return client->palette().color(QP
 QColor MainWindow::separator_colour() const { return palette().color(QPalette::WindowText); }
 
 QColor MainWindow::caption_colour() const { return moveCaption->palette().color(QPalette::WindowText); }
+
+}  // namespace shell

@@ -15,18 +15,20 @@
 #include <future>
 #include <optional>
 
-#include "about_box.h"
-#include "board.h"
-#include "game_host.h"
-#include "opened_together.h"
-#include "picture_chooser.h"
-#include "picture_drops.h"
-#include "picture_list.h"
-#include "shuffle_runner.h"
-#include "startup_data.h"
+#include "shell/about_box.h"
+#include "board/board.h"
+#include "shell/game_host.h"
+#include "shell/opened_together.h"
+#include "shell/picture_chooser.h"
+#include "shell/picture_drops.h"
+#include "files/picture_list.h"
+#include "shell/shuffle_runner.h"
+#include "shell/startup_data.h"
 
 class QLabel;
 class QPushButton;
+
+namespace shell {
 
 namespace ui {
 class BoardView;
@@ -42,7 +44,7 @@ public:
     struct GameFiles {
         QString list_path;                                  // the list file's path, from the settings
         QString shuffle_factor = QStringLiteral("1");       // as the settings write it
-        pictures::PictureList pictures;                     // the picture list and its current entry
+        files::PictureList pictures;                        // the picture list and its current entry
     };
 
     using UrlOpener = std::function<bool(const QUrl&)>;
@@ -85,24 +87,21 @@ public:
     void startup_elapsed();   // once, a second after start-up
 
     // GameHost
-    pictures::PictureList& picture_list() override { return files_.pictures; }
+    files::PictureList& picture_list() override { return files_.pictures; }
     QColor background_colour() const override;
     QColor separator_colour() const override;
     QColor caption_colour() const override;
     const QImage& icon() const override { return icon_; }
     void start_new_game(const QImage& picture, const QString& name) override;
 
+    // The game, read-only: what the board's view and the tests read.
     const board::Board& game() const { return board_; }
-    const GameFiles& files() const { return files_; }
-    PictureChooser* chooser() const { return chooser_; }
-    const PictureDrops& drops() const { return drops_; }
-    AboutBox* about() const { return about_; }
-    bool completion_check_running() const { return completionCheck.isActive(); }
-    bool startup_timer_running() const { return startupTimer.isActive(); }
-    const ShuffleRunner& shuffler() const { return shuffler_; }
     void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
     // The shuffle's numbers in [0, 1); by default seeded from the clock.
     void set_shuffle_source(std::function<std::function<double()>()> make) { make_source_ = std::move(make); }
+    // How the choosers opened from now on decode their pictures; by default
+    // as pictures::load_picture does.
+    void set_picture_decoder(PreviewLoader::Decode decode) { decode_ = std::move(decode); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -116,15 +115,15 @@ private:
     void take_startup(shell::StartupData startup);
     void setup_column();
     void setup_board();
-    void place_builtin_pictures(const builtin::Pictures& p);
-    void apply_settings(const pictures::StartupFiles& files);
+    void show_builtin_pictures(const builtin::Pictures& p);
+    void apply_settings(const files::StartupFiles& files);
     void arrow_key(Qt::Key key);
     void paint_first();
     void shuffle();
     void window_closed();
     void render();
-    template <class Window>
-    void open_window(QPointer<Window>& window);
+    template <class Window, class... More>
+    void open_window(QPointer<Window>& window, More&&... more);
 
     board::Board board_;
     GameFiles files_;
@@ -133,9 +132,10 @@ private:
     bool first_paint_held_ = false;  // shown, waiting for the focus before the first paint
     UrlOpener open_url_;
     std::function<std::function<double()>()> make_source_;
+    PreviewLoader::Decode decode_;  // empty: the chooser's own
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
-    std::optional<shell::OpenedTogether> together_;  // while the photos opened together gather
+    std::optional<OpenedTogether> together_;  // while the photos opened together gather
 
     ui::Panel* client;
     QWidget* introFrame;
@@ -156,3 +156,5 @@ private:
     QPointer<PictureChooser> chooser_;
     QPointer<AboutBox> about_;
 };
+
+}  // namespace shell

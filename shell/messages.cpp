@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "shell/messages.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QMessageBox>
 
-namespace messages {
+namespace shell::messages {
 
 namespace {
 Sink& sink() {
@@ -39,4 +39,4 @@ void report(const QString& why) {
     std::fflush(stderr);
 }
 
-}  // namespace messages
+}  // namespace shell::messages

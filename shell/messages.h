@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace messages {
+namespace shell::messages {
 
 using Sink = std::function<void(const QString&)>;
 
@@ -22,4 +22,4 @@ Sink set_sink(Sink sink);
 // The player's own message, if any, is the box's.
 void report(const QString& why);
 
-}  // namespace messages
+}  // namespace shell::messages

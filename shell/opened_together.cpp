@@ -1,4 +1,4 @@
-#include "opened_together.h"
+#include "shell/opened_together.h"
 
 #include <algorithm>
 

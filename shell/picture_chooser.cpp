@@ -1,16 +1,18 @@
-#include "picture_chooser.h"
+#include "shell/picture_chooser.h"
 
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 
-#include "accessibility.h"
-#include "game_host.h"
-#include "picture_list.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/accessibility.h"
+#include "shell/game_host.h"
+#include "files/picture_list.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
-using pictures::PictureList;
+namespace shell {
+
+using files::PictureList;
 
 namespace {
 
@@ -28,7 +30,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 }  // namespace
 
-PictureChooser::PictureChooser(QWidget* main, GameHost& host)
+PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode)
     : ui::ToolWindow(main, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
 
     previewOutline = new ui::Shape(this);
@@ -62,7 +64,7 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host)
     };
     // Decoded at the board's size, so the picture handed on is not read again.
     const QSize size = QSize(ui::kBoardPixels, ui::kBoardPixels) * dpr;
-    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show);
+    previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show, std::move(decode));
     setup_keys();
 
     const QColor background = host_.background_colour();
@@ -130,3 +132,5 @@ void PictureChooser::ok_clicked() {
         close();
     });
 }
+
+}  // namespace shell

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <memory>
 
-#include "preview_loader.h"
-#include "views.h"
+#include "shell/preview_loader.h"
+#include "shell/views.h"
 
 class QPushButton;
+
+namespace shell {
 
 class GameHost;
 
@@ -16,8 +18,8 @@ class PictureChooser : public ui::ToolWindow {
     Q_OBJECT
 public:
     // A child of the main window, in its colours, showing the current
-    // entry's picture.
-    PictureChooser(QWidget* main, GameHost& host);
+    // entry's picture; decode, when given, reads the pictures (see PreviewLoader).
+    PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode = {});
 
     void previous_clicked();  // "<"
     void next_clicked();  // ">"
@@ -47,3 +49,5 @@ private:
     QPushButton* nextButton;
     QPushButton* okButton;
 };
+
+}  // namespace shell

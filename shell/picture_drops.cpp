@@ -1,4 +1,4 @@
-#include "picture_drops.h"
+#include "shell/picture_drops.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -8,8 +8,10 @@
 #include <QWidget>
 
 
-#include "given_pictures.h"
-#include "messages.h"
+#include "files/given_pictures.h"
+#include "shell/messages.h"
+
+namespace shell {
 
 PictureDrops::PictureDrops(Take take) : take_(std::move(take)) {}
 
@@ -26,8 +28,6 @@ QStringList PictureDrops::local_paths(const QMimeData& data) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
     return paths;
 }
-
-bool PictureDrops::busy() const { return pending_ > 0; }
 
 // A drop is taken as a copy, or a link: a source that was offered a move
 // would delete its files. Anything else is refused, and so is a drop
@@ -60,13 +60,11 @@ void PictureDrops::dropped(QStringList paths) { look_at(std::move(paths), QDir::
 
 void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
     if (!worker_) worker_ = std::make_unique<shell::Worker>(this);
-    ++pending_;
     worker_->post<std::vector<QString>>(
         [paths = std::move(paths), folder = std::move(folder)](const shell::Worker::Stop&, const shell::Worker::Send&) {
-            return pictures::given_pictures(paths, folder, pictures::picture_suffixes(), messages::report);
+            return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
         },
         [this, take = std::move(take)](shell::Outcome<std::vector<QString>> outcome) {
-            --pending_;
             if (auto* failure = std::get_if<QString>(&outcome)) {
                 messages::report(QStringLiteral("a drop: ") + *failure);
                 return;
@@ -75,3 +73,5 @@ void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
             if (!pictures.empty()) take(std::move(pictures));
         });
 }
+
+}  // namespace shell

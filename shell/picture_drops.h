@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "worker.h"
+#include "shell/worker.h"
 
 class QMimeData;
 class QWidget;
+
+namespace shell {
 
 class PictureDrops : public QObject {
     Q_OBJECT
@@ -38,9 +40,6 @@ public:
     // none.
     void look_at(QStringList paths, QString folder, Take take);
 
-    // True while a drop is being looked at; for the tests.
-    bool busy() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -48,6 +47,7 @@ private:
     void dropped(QStringList paths);
 
     Take take_;
-    int pending_ = 0;  // drops handed to the worker and not yet taken
     std::unique_ptr<shell::Worker> worker_;
 };
+
+}  // namespace shell

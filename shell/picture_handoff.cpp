@@ -1,4 +1,4 @@
-#include "picture_handoff.h"
+#include "shell/picture_handoff.h"
 
 #ifdef _WIN32
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_api.h"
+#include "files/windows_api.h"
 
 namespace shell {
 

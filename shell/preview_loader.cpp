@@ -1,4 +1,4 @@
-#include "preview_loader.h"
+#include "shell/preview_loader.h"
 
 #include <QMetaObject>
 
@@ -8,8 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "messages.h"
-#include "picture_list.h"
+#include "shell/messages.h"
+#include "files/picture_list.h"
+
+namespace shell {
 
 using pictures::Loaded;
 using pictures::PictureLoad;
@@ -23,7 +25,7 @@ struct PreviewLoader::Decoder {
     std::optional<std::size_t> busy;  // the entry being decoded
 };
 
-PreviewLoader::PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
+PreviewLoader::PreviewLoader(const files::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
     : list_(list), show_(std::move(show)), decode_(decode ? std::move(decode) : Decode(pictures::load_picture)),
       size_(size), dpr_(dpr) {
     for (auto& d : decoders_) d = std::make_unique<Decoder>(Decoder{std::make_unique<shell::Worker>(this), {}});
@@ -212,3 +214,5 @@ void PreviewLoader::read_ahead() {
     }
     want(std::move(jobs));
 }
+
+}  // namespace shell

@@ -16,12 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "loader.h"
-#include "worker.h"
+#include "pictures/loader.h"
+#include "shell/worker.h"
 
-namespace pictures {
+namespace files {
 class PictureList;
 }
+
+namespace shell {
 
 class PreviewLoader : public QObject {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
     // Pictures of list's entries (list must outlive this) are decoded at
     // size device pixels with ratio dpr, by decode when given, else by
     // pictures::load_picture; show puts one in the preview.
-    PreviewLoader(const pictures::PictureList& list, QSize size, qreal dpr, Show show, Decode decode = {});
+    PreviewLoader(const files::PictureList& list, QSize size, qreal dpr, Show show, Decode decode = {});
     // Stops the decodes under way, without waiting for them.
     ~PreviewLoader() override;
 
@@ -91,7 +93,7 @@ private:
     void settle();
     void read_ahead();
 
-    const pictures::PictureList& list_;
+    const files::PictureList& list_;
     Show show_;
     std::vector<std::ptrdiff_t> steps_;  // unsettled steps, in order; -1 for no entry
     std::map<std::size_t, Outcome> kept_;
@@ -112,3 +114,5 @@ private:
     std::map<std::size_t, int> begun_;  // decodes begun of each entry
     std::array<std::unique_ptr<Decoder>, kDecoders> decoders_;
 };
+
+}  // namespace shell

@@ -1,9 +1,11 @@
-#include "shuffle_runner.h"
+#include "shell/shuffle_runner.h"
 
 #include <QLabel>
 #include <QWidget>
 
 #include <cmath>
+
+namespace shell {
 
 namespace {
 
@@ -47,10 +49,6 @@ void ShuffleRunner::abandon() {
     if (progress_) progress_->hide();
 }
 
-QString ShuffleRunner::progress() const {
-    return progress_ && progress_->isVisibleTo(progress_->parentWidget()) ? progress_->text() : QString();
-}
-
 void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
     if (!board_) return;
     const auto slice_start = Clock::now();
@@ -89,3 +87,5 @@ void ShuffleRunner::finish() {
     abandon();
     if (done) done();
 }
+
+}  // namespace shell

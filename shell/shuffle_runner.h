@@ -9,10 +9,12 @@
 #include <chrono>
 #include <functional>
 
-#include "board.h"
+#include "board/board.h"
 
 class QLabel;
 class QWidget;
+
+namespace shell {
 
 class ShuffleRunner : public QObject {
     Q_OBJECT
@@ -42,8 +44,6 @@ public:
     void abandon();
 
     bool running() const { return board_ != nullptr; }
-    // The progress text on the curtain, empty while none is shown.
-    QString progress() const;
 
 private:
     void run_slice(std::chrono::milliseconds budget);
@@ -59,3 +59,5 @@ private:
     std::chrono::steady_clock::time_point started_;
     QTimer resume_;  // zero interval: the next slice, once pending events are handled
 };
+
+}  // namespace shell

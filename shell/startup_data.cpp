@@ -1,11 +1,11 @@
-#include "startup_data.h"
+#include "shell/startup_data.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "given_pictures.h"
+#include "files/given_pictures.h"
 
 namespace shell {
 
@@ -16,10 +16,10 @@ qreal screen_ratio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
-pictures::StartupFiles read_files(const QStringList& paths) {
-    if (paths.isEmpty()) return pictures::read_startup_files();
-    return pictures::read_startup_files(
-        pictures::given_pictures(paths, QDir::currentPath(), pictures::picture_suffixes()));
+files::StartupFiles read_files(const QStringList& paths) {
+    if (paths.isEmpty()) return files::read_startup_files();
+    return files::read_startup_files(
+        files::given_pictures(paths, QDir::currentPath(), files::picture_suffixes()));
 }
 
 }  // namespace

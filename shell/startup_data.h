@@ -5,14 +5,14 @@
 
 #include <future>
 
-#include "builtin.h"
-#include "startup.h"  // the settings and the list
-#include "worker.h"
+#include "shell/builtin.h"
+#include "files/startup.h"  // the settings and the list
+#include "shell/worker.h"
 
 namespace shell {
 
 struct StartupData {
-    pictures::StartupFiles files;  // the settings and the picture list; the message they call for
+    files::StartupFiles files;  // the settings and the picture list; the message they call for
     builtin::Pictures pictures;    // the icon, the intro picture and the link picture
 };
 
@@ -22,9 +22,9 @@ struct StartupData {
 // for). Needs the application object; safe on any thread.
 //
 // paths are the pictures and folders named on the command line (see
-// pictures::path_arguments), relative ones taken from the current folder.
+// files::path_arguments), relative ones taken from the current folder.
 // When there are any, the pictures they give are the list instead of the list
-// file's (see pictures::given_pictures and the read_startup_files that takes
+// file's (see files::given_pictures and the read_startup_files that takes
 // them); with none, start-up is as without a command line.
 StartupData read_startup(qreal dpr, const QStringList& paths = {});
 // The same for the primary screen; on the window's thread.

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace ui {
+namespace shell::ui {
 
 // Layouts are written in twips: 15 twips make one pixel at 96 dots per inch.
 // Qt scales pixels for high-DPI screens itself.
@@ -54,4 +54,4 @@ inline void set_button_colour(QWidget* w, const QColor& c) { set_role(w, QPalett
 // A label's text colour.
 inline void set_text_colour(QWidget* w, const QColor& c) { set_role(w, QPalette::WindowText, c); }
 
-}  // namespace ui
+}  // namespace shell::ui

@@ -1,4 +1,4 @@
-#include "views.h"
+#include "shell/views.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,9 +8,9 @@
 #include <QStyleOptionFocusRect>
 #include <QCloseEvent>
 
-#include "twips.h"
+#include "shell/twips.h"
 
-namespace ui {
+namespace shell::ui {
 
 ImageView::ImageView(QWidget* parent, bool stretch) : QWidget(parent), stretch_(stretch) {}
 
@@ -145,4 +145,4 @@ QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect
     return l;
 }
 
-}  // namespace ui
+}  // namespace shell::ui

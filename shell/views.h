@@ -9,7 +9,7 @@
 
 class QLabel;
 
-namespace ui {
+namespace shell::ui {
 
 // Shows a picture, either at its own size from the top left corner, or
 // stretched to the view. A stretched picture is scaled once, when it is set,
@@ -116,4 +116,4 @@ protected:
 // wrapped at the label's width, in bold when asked.
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false);
 
-}  // namespace ui
+}  // namespace shell::ui

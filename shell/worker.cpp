@@ -1,4 +1,4 @@
-#include "worker.h"
+#include "shell/worker.h"
 
 #include <QMetaObject>
 

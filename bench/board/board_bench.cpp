@@ -5,8 +5,8 @@
 // The last lines print shuffle time / bare time, for the shuffle in one go and
 // in slices, wall clock and CPU (medians with repetitions); CPU time is the
 // steadier figure on a busy machine.
-#include "board.h"
-#include "uniform.h"
+#include "board/board.h"
+#include "tests/support/uniform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "allocations.h"
+#include "bench/files/allocations.h"
 
 #include <atomic>
 #include <cstdio>

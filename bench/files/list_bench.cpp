@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
-#include "allocations.h"
-#include "file_io.h"
-#include "paths.h"
-#include "picture_list.h"
-#include "startup.h"
+#include "bench/files/allocations.h"
+#include "files/file_io.h"
+#include "files/paths.h"
+#include "files/picture_list.h"
+#include "files/startup.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ double seconds_since(clock_type::time_point start) {
 // folder that goes away with this object.
 class ListFile {
 public:
-    ListFile() : path_(pictures::to_path(dir_.filePath(QStringLiteral("seznam.txt")))) {
+    ListFile() : path_(files::to_path(dir_.filePath(QStringLiteral("seznam.txt")))) {
         std::ofstream out(path_, std::ios::binary);
         std::string chunk;
         char line[32];
-        for (std::size_t i = 0; i < pictures::PictureList::max_lines; ++i) {
+        for (std::size_t i = 0; i < files::PictureList::max_lines; ++i) {
             std::snprintf(line, sizeof line, "Fotky\\Leto\\IMG_%07zu.jpg\r\n", i % 10'000'000);
             chunk += line;
             if (chunk.size() > (1 << 20)) {
@@ -74,8 +74,8 @@ void BM_ListLoad(benchmark::State& state) {
         const std::size_t resident_before = allocations::resident_bytes();
         allocations::reset_peak();
         start = clock_type::now();
-        auto bytes = pictures::read_whole_file(file.path(), pictures::max_list_bytes).bytes;
-        const auto list = pictures::PictureList::from_bytes(std::move(bytes));
+        auto bytes = files::read_whole_file(file.path(), files::max_list_bytes).bytes;
+        const auto list = files::PictureList::from_bytes(std::move(bytes));
         const double took = seconds_since(start);
         state.SetIterationTime(took);
         load += took;

@@ -1,4 +1,4 @@
-#include "camera_photos.h"
+#include "bench/photos/camera_photos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "exif_bytes.h"
+#include "tests/support/exif_bytes.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,8 +10,8 @@
 
 #include <chrono>
 
-#include "camera_photos.h"
-#include "loader.h"
+#include "bench/photos/camera_photos.h"
+#include "pictures/loader.h"
 
 namespace {
 

@@ -32,13 +32,15 @@
 #include <thread>
 #include <vector>
 
-#include "camera_photos.h"
-#include "main_window.h"
-#include "messages.h"
-#include "picture_chooser.h"
-#include "png_bytes.h"
-#include "views.h"
+#include "bench/photos/camera_photos.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/open_windows.h"
+#include "tests/support/png_bytes.h"
+#include "shell/views.h"
 
+namespace shell {
 namespace {
 
 using steady = std::chrono::steady_clock;
@@ -211,7 +213,7 @@ void run_for(int ms) { run_until([] { return false; }, ms); }
 
 // A click on a chooser button, then dwell_ms of events.
 void press(MainWindow& w, const char* button, int dwell_ms) {
-    QTest::mouseClick(w.chooser()->findChild<QPushButton*>(button), Qt::LeftButton);
+    QTest::mouseClick(support::chooser_of(w)->findChild<QPushButton*>(button), Qt::LeftButton);
     run_for(dwell_ms);
 }
 
@@ -286,14 +288,14 @@ void BM_HugeShuffle(benchmark::State& state) {
         w.show_centred();
         w.open_chooser();
         run_for(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QTest::mouseClick(support::chooser_of(w)->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         run_for(200);
         Watchdog watchdog;
         w.shuffle_clicked();
         run_for(2000);
         w.open_chooser();
         run_for(200);
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QTest::mouseClick(support::chooser_of(w)->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         run_for(100);
         report(state, watchdog);
     }
@@ -395,14 +397,15 @@ private:
 };
 
 ui::ImageView* chooser_view(const MainWindow& w) {
-    return w.chooser() ? w.chooser()->findChild<ui::ImageView*>(QStringLiteral("preview")) : nullptr;
+    return support::chooser_of(w) ? support::chooser_of(w)->findChild<ui::ImageView*>(QStringLiteral("preview")) : nullptr;
 }
 
-// True once the chooser has shown its step and read its neighbours ahead.
-bool chooser_at_rest(const MainWindow& w) {
-    if (!w.chooser() || !w.chooser()->previews().settled()) return false;
-    const std::ptrdiff_t at = w.files().pictures.current(), size = std::ptrdiff_t(w.files().pictures.size());
-    const std::vector<std::size_t> kept = w.chooser()->previews().kept_entries();
+// True once the chooser has shown its step, entry at of a list of size, and
+// read its neighbours ahead.
+bool chooser_at_rest(const MainWindow& w, std::ptrdiff_t at, std::ptrdiff_t size) {
+    const PictureChooser* chooser = support::chooser_of(w);
+    if (!chooser || !chooser->previews().settled()) return false;
+    const std::vector<std::size_t> kept = chooser->previews().kept_entries();
     const auto is_kept = [&](std::ptrdiff_t e) {
         return e < 0 || e >= size || std::find(kept.begin(), kept.end(), std::size_t(e)) != kept.end();
     };
@@ -432,7 +435,8 @@ struct Latencies {
 // decoded), ">" onto a neighbour read ahead, Enter ("Ok") onto the board;
 // the longest hold of the window's thread throughout.
 void BM_ChooserCameraPhotos(benchmark::State& state) {
-    const CameraFolder folder(state, 12);
+    constexpr std::ptrdiff_t photos = 12;
+    const CameraFolder folder(state, photos);
     for (auto _ : state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
@@ -445,17 +449,17 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
             // The camera's small copy first, then the photo decoded: the chooser's own picture.
             const PaintClock::Times t = clock.times([&] { return chooser_view(w); },
                                                     [] { press(Qt::Key_N, Qt::ControlModifier); },
-                                                    [&](const QPixmap&) { return w.chooser()->previews().settled(); });
+                                                    [&](const QPixmap&) { return support::chooser_of(w)->previews().settled(); });
             unread.add(t.first);
             unread_sharp.add(t.final);
             for (int step = 0; step < 2; ++step) {
-                await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+                await(state, [&] { return chooser_at_rest(w, entry + step, photos); }, "the chooser does not settle");
                 ahead.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_Right); }));
             }
-            await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+            await(state, [&] { return chooser_at_rest(w, entry + 2, photos); }, "the chooser does not settle");
             ok.add(clock.time([&] { return w.findChild<ui::ImageView*>(QStringLiteral("tileImage1")); },
                               [] { press(Qt::Key_Return); }));
-            await(state, [&] { return !w.chooser() && QApplication::activeWindow() == &w; }, "the chooser does not close");
+            await(state, [&] { return !support::chooser_of(w) && QApplication::activeWindow() == &w; }, "the chooser does not close");
         }
         state.counters["unread_step_ms_max"] = unread.most();
         state.counters["unread_step_ms_median"] = unread.median();
@@ -471,28 +475,30 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
 // each as soon as the step before it is on screen. Resident memory after the
 // first step (its neighbours read ahead) and after the last.
 void BM_CameraWalkMemory(benchmark::State& state) {
-    const CameraFolder folder(state, 12);
+    constexpr std::ptrdiff_t photos = 12;
+    const CameraFolder folder(state, photos);
     for (auto _ : state) {
         MainWindow w(shell::read_startup());
         w.show_centred();
         await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
         Watchdog watchdog;
         w.open_chooser();
-        await(state, [&] { return QApplication::activeWindow() == w.chooser(); }, "the chooser is never active");
-        await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+        await(state, [&] { return QApplication::activeWindow() == support::chooser_of(w); }, "the chooser is never active");
+        std::ptrdiff_t at = 0;  // the chooser opens on the first photo
+        await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
         double first = 0;
         int direction = 1;
         for (int step = 1; step <= 1000; ++step) {
-            const std::ptrdiff_t at = w.files().pictures.current();
-            if (at + direction < 0 || at + direction >= std::ptrdiff_t(w.files().pictures.size())) direction = -direction;
+            if (at + direction < 0 || at + direction >= photos) direction = -direction;
             press(direction > 0 ? Qt::Key_Right : Qt::Key_Left);
-            await(state, [&] { return w.chooser()->previews().settled(); }, "a step never shows");
+            at += direction;
+            await(state, [&] { return support::chooser_of(w)->previews().settled(); }, "a step never shows");
             if (step == 1) {
-                await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+                await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
                 first = resident_kib();
             }
         }
-        await(state, [&] { return chooser_at_rest(w); }, "the chooser does not settle");
+        await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
         const double last = resident_kib();
         state.counters["rss_first_step_MiB"] = first / 1024;
         state.counters["rss_step_1000_MiB"] = last / 1024;
@@ -508,12 +514,13 @@ BENCHMARK(BM_ChooserCameraPhotos)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CameraWalkMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+}  // namespace shell
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    messages::set_sink([](const QString&) {});  // no modal box in a benchmark
-    Stalls::instance();  // watching from the start
+    shell::messages::set_sink([](const QString&) {});  // no modal box in a benchmark
+    shell::Stalls::instance();  // watching from the start
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,7 @@
 // The asserts that guard the board's own invariants are live where the tests
 // run: a tile number outside 1..16, or a layout in which some slot holds no
 // tile, stops the program at once instead of reading past the board.
-#include "board.h"
+#include "board/board.h"
 
 #include <gtest/gtest.h>
 

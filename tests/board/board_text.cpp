@@ -1,4 +1,4 @@
-#include "board_text.h"
+#include "tests/board/board_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 //   "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."
 #pragma once
 
-#include "board.h"
-#include "uniform.h"
+#include "board/board.h"
+#include "tests/support/uniform.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The move rule and the player's click: which clicks move a tile, what a
 // move changes, when it is counted and what it reports.
-#include "board.h"
-#include "board_text.h"
+#include "board/board.h"
+#include "tests/board/board_text.h"
 
 #include <gtest/gtest.h>
 

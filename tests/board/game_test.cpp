@@ -1,6 +1,6 @@
 // The new game, the completion check and the phases of a game.
-#include "board.h"
-#include "board_text.h"
+#include "board/board.h"
+#include "tests/board/board_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Random play: whatever the state and whatever is clicked, the board stays a
 // board, and every shuffle leaves one that can be solved.
-#include "board.h"
-#include "board_text.h"
+#include "board/board.h"
+#include "tests/board/board_text.h"
 
 #include <gtest/gtest.h>
 

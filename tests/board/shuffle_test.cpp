@@ -1,7 +1,7 @@
 // The shuffle: the factor as the settings give it, the number of draws, and
 // the draws going through the move rule, never counted.
-#include "board.h"
-#include "board_text.h"
+#include "board/board.h"
+#include "tests/board/board_text.h"
 
 #include <gtest/gtest.h>
 

@@ -79,12 +79,12 @@ TEST_F(OnACard, APhotoThatFailsHalfWayCannotBeRead) {
 // A list whose reads fail half-way calls for the settings message, with no
 // list kept; the card's folder is still listed whole.
 TEST_F(OnACard, AListThatFailsHalfWayCallsForTheMessage) {
-    ASSERT_EQ(pictures::read_startup_files().list.size(), 2000u);
+    ASSERT_EQ(files::read_startup_files().list.size(), 2000u);
     card_->fail_from("seznam.txt", half_of("seznam.txt"));
-    const pictures::StartupFiles got = pictures::read_startup_files();
-    EXPECT_EQ(got.settings.message, pictures::SettingsMessage::faulty);
+    const files::StartupFiles got = files::read_startup_files();
+    EXPECT_EQ(got.settings.message, files::SettingsMessage::faulty);
     EXPECT_TRUE(got.list.empty());
-    EXPECT_EQ(pictures::given_pictures({"obrazky"}, QDir::currentPath(), pictures::picture_suffixes()).size(), 2u);
+    EXPECT_EQ(files::given_pictures({"obrazky"}, QDir::currentPath(), files::picture_suffixes()).size(), 2u);
 }
 
 // A read that does not return holds up only the load that made it: the

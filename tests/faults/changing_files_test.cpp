@@ -3,8 +3,8 @@
 // settings file rewritten while it is read. Each change is made just before
 // a chosen read of the reader (libfiu calls the test there), at every such
 // read in turn, so no timing decides what is tried.
-#include "given_pictures.h"
-#include "startup.h"
+#include "files/given_pictures.h"
+#include "files/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game_files.h"
-#include "qstring_print.h"
-#include "readers.h"
-#include "system_calls.h"
-#include "temp_folder.h"
+#include "tests/faults/game_files.h"
+#include "tests/support/qstring_print.h"
+#include "tests/faults/readers.h"
+#include "tests/faults/system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(ChangingFiles, PhotoChangedWhileDecoded) {
 constexpr int many = 1100;
 
 std::vector<QString> scan() {
-    return pictures::given_pictures({QStringLiteral("fotky")}, QDir::currentPath(), pictures::picture_suffixes());
+    return files::given_pictures({QStringLiteral("fotky")}, QDir::currentPath(), files::picture_suffixes());
 }
 
 bool is_subsequence(const std::vector<QString>& part, const std::vector<QString>& whole) {
@@ -205,11 +205,11 @@ TEST_F(ChangingFiles, ListOrSettingsRewrittenWhileRead) {
     for (const Case& c : cases) {
         write("Vavedodov.ini", game_files::settings);
         write("seznam.txt", old_list);
-        const pictures::StartupFiles before = pictures::read_startup_files();
+        const files::StartupFiles before = files::read_startup_files();
         write(c.file, c.now);
-        const pictures::StartupFiles after = pictures::read_startup_files();
-        ASSERT_EQ(after.settings.message, pictures::SettingsMessage::none);
-        const auto same = [](const pictures::StartupFiles& a, const pictures::StartupFiles& b) {
+        const files::StartupFiles after = files::read_startup_files();
+        ASSERT_EQ(after.settings.message, files::SettingsMessage::none);
+        const auto same = [](const files::StartupFiles& a, const files::StartupFiles& b) {
             if (a.settings.message != b.settings.message || a.settings.values != b.settings.values ||
                 a.list.size() != b.list.size())
                 return false;
@@ -222,9 +222,9 @@ TEST_F(ChangingFiles, ListOrSettingsRewrittenWhileRead) {
             write("Vavedodov.ini", game_files::settings);
             write("seznam.txt", old_list);
             age(QString::fromUtf8(c.file));
-            pictures::StartupFiles got;
+            files::StartupFiles got;
             reached = faults::before_call(reads, k, [&] { rewrite_in_place(QString::fromUtf8(c.file), c.now); },
-                                          [&] { got = pictures::read_startup_files(); });
+                                          [&] { got = files::read_startup_files(); });
             ++runs;
             EXPECT_TRUE(same(got, before) || same(got, after))
                 << c.file << " of " << c.now.size() << " bytes, rewritten before read " << k << ": "
@@ -243,18 +243,18 @@ TEST_F(ChangingFiles, AListThatNeverHoldsStillCannotBeRead) {
     write("seznam.txt", game_files::list_of(3000));
     const std::string versions[] = {game_files::list_of(4000), game_files::list_of(3000)};
     int rewrites = 0;
-    pictures::StartupFiles got;
+    files::StartupFiles got;
     faults::before_each_call(
         reads,
         [&] {
             rewrite_in_place(QStringLiteral("seznam.txt"), versions[rewrites % 2]);
             age(QStringLiteral("seznam.txt"), ++rewrites);
         },
-        [&] { got = pictures::read_startup_files(); });
-    EXPECT_EQ(got.settings.message, pictures::SettingsMessage::faulty);
+        [&] { got = files::read_startup_files(); });
+    EXPECT_EQ(got.settings.message, files::SettingsMessage::faulty);
     EXPECT_TRUE(got.list.empty());
     // Once it holds still, it reads.
-    EXPECT_EQ(pictures::read_startup_files().list.size(), rewrites % 2 == 1 ? 4000u : 3000u);
+    EXPECT_EQ(files::read_startup_files().list.size(), rewrites % 2 == 1 ? 4000u : 3000u);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "readers.h"
-#include "system_calls.h"
+#include "tests/faults/readers.h"
+#include "tests/faults/system_calls.h"
 
 namespace {
 

@@ -3,16 +3,14 @@
 // folder of pictures, as the readers meet them.
 #pragma once
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 
 #include <cstdint>
 #include <random>
 #include <string>
 
-#include "exif_bytes.h"
+#include "tests/support/encoded.h"
+#include "tests/support/exif_bytes.h"
 
 namespace game_files {
 
@@ -34,15 +32,7 @@ inline QImage noise(int width, int height, std::uint32_t seed) {
     return image;
 }
 
-inline std::string encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(90);
-    writer.write(image);
-    return bytes.toStdString();
-}
+using support::encoded;
 
 // A camera's photo: a JPEG with the camera's small copy in its Exif block.
 inline std::string camera_photo(int width, int height, std::uint32_t seed) {

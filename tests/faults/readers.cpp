@@ -1,8 +1,8 @@
-#include "readers.h"
+#include "tests/faults/readers.h"
 
-#include "given_pictures.h"
-#include "loader.h"
-#include "startup.h"
+#include "files/given_pictures.h"
+#include "pictures/loader.h"
+#include "files/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +15,14 @@
 
 #include <unistd.h>
 
-#include "game_files.h"
+#include "tests/faults/game_files.h"
 
 namespace readers {
 
 namespace {
 
 using pictures::Loaded;
-using pictures::SettingsMessage;
+using files::SettingsMessage;
 
 void write_file(const QString& path, std::string_view bytes) {
     QFileInfo(path).dir().mkpath(QStringLiteral("."));
@@ -33,7 +33,7 @@ void write_file(const QString& path, std::string_view bytes) {
 
 std::string text(const QString& s) { return s.toStdString(); }
 
-std::vector<QString> entries(const pictures::PictureList& list) {
+std::vector<QString> entries(const files::PictureList& list) {
     std::vector<QString> out;
     for (std::size_t i = 0; i < list.size(); ++i) out.push_back(list.entry(i));
     return out;
@@ -55,17 +55,17 @@ public:
         // The picture's folder has no settings file of its own.
         write_file(QStringLiteral("fotky/a.png"), game_files::encoded(game_files::noise(8, 8, 1), "png"));
         given_ = {QDir::current().absoluteFilePath(QStringLiteral("fotky/a.png"))};
-        clean_ = pictures::read_startup_files(given_).settings.values;
+        clean_ = files::read_startup_files(given_).settings.values;
         if (!clean_.factor) throw std::runtime_error("the settings file does not read cleanly");
     }
 
     Outcome run() override {
-        const pictures::StartupFiles got = pictures::read_startup_files(given_);
+        const files::StartupFiles got = files::read_startup_files(given_);
         if (entries(got.list) != given_ || got.list.current() != 0) return {"", "the pictures given were lost"};
         if (got.settings.message != SettingsMessage::none)
             return {"", std::string("message ") + name_of(got.settings.message) + " for given pictures"};
         if (got.settings.values == clean_) return {"whole", ""};
-        if (got.settings.values == pictures::Settings{}) return {"defaults", ""};
+        if (got.settings.values == files::Settings{}) return {"defaults", ""};
         return {"", "settings read in part"};
     }
 
@@ -73,7 +73,7 @@ public:
 
 private:
     std::vector<QString> given_;
-    pictures::Settings clean_;
+    files::Settings clean_;
 };
 
 class ListReader : public Reader {
@@ -81,7 +81,7 @@ public:
     void make() override {
         write_file(QStringLiteral("Vavedodov.ini"), game_files::settings);
         write_file(QStringLiteral("seznam.txt"), game_files::list_of(2000));
-        const pictures::StartupFiles clean = pictures::read_startup_files();
+        const files::StartupFiles clean = files::read_startup_files();
         clean_ = clean.settings.values;
         entries_ = entries(clean.list);
         if (clean.settings.message != SettingsMessage::none || entries_.size() != 2000)
@@ -89,7 +89,7 @@ public:
     }
 
     Outcome run() override {
-        const pictures::StartupFiles got = pictures::read_startup_files();
+        const files::StartupFiles got = files::read_startup_files();
         const std::vector<QString> list = entries(got.list);
         const bool no_list = list.empty() && got.list.current() == -1;
         switch (got.settings.message) {
@@ -97,7 +97,7 @@ public:
             if (got.settings.values == clean_ && list == entries_ && got.list.current() == 0) return {"whole", ""};
             return {"", "a list or settings read in part, and no message"};
         case SettingsMessage::missing:
-            if (no_list && got.settings.values == pictures::Settings{}) return {"missing", ""};
+            if (no_list && got.settings.values == files::Settings{}) return {"missing", ""};
             return {"", "settings or a list kept with the message of a missing settings file"};
         case SettingsMessage::faulty:
             // The list could not be read: the settings were, every one.
@@ -110,7 +110,7 @@ public:
     QString file() const override { return QStringLiteral("seznam.txt"); }
 
 private:
-    pictures::Settings clean_;
+    files::Settings clean_;
     std::vector<QString> entries_;
 };
 
@@ -184,7 +184,7 @@ public:
 
 private:
     std::vector<QString> scan() const {
-        return pictures::given_pictures(given_, QDir::currentPath(), pictures::picture_suffixes());
+        return files::given_pictures(given_, QDir::currentPath(), files::picture_suffixes());
     }
 
     QStringList given_;

@@ -1,4 +1,4 @@
-#include "system_calls.h"
+#include "tests/faults/system_calls.h"
 
 #include <fiu-control.h>
 #include <fiu.h>

@@ -1,9 +1,9 @@
 // Reading files: only regular ones, never waiting on one that is not, and
 // never more than the bytes asked for.
-#include "file_io.h"
+#include "files/file_io.h"
 
-#include "file_makers.h"
-#include "temp_folder.h"
+#include "tests/support/file_makers.h"
+#include "tests/support/temp_folder.h"
 
 #include <functional>
 #include <limits>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace pictures {
+namespace files {
 namespace {
 
 using Status = FileBytes::Status;
@@ -120,4 +120,4 @@ TEST_F(FileKinds, AnOpenedFileReadsWhole) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

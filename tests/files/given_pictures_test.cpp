@@ -1,6 +1,6 @@
-#include "given_pictures.h"
+#include "files/given_pictures.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@
 #define MAKE_LINK(target, path) ASSERT_EQ(::symlink(target, path), 0)
 #endif
 
-namespace pictures {
+namespace files {
 namespace {
 
 const PictureSuffixes suffixes = {"jpg", "jpeg", "png", "gif"};
@@ -125,4 +125,4 @@ TEST_F(GivenPictures, PathsAreTakenExactly) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -1,13 +1,13 @@
-#include "natural_order.h"
+#include "files/natural_order.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 // Names in the order a file manager shows them; each case is sorted from
@@ -81,4 +81,4 @@ TEST(NaturalOrderRandom, IsATotalOrder) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -1,12 +1,12 @@
-#include "paths.h"
+#include "files/paths.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 namespace {
 
 class ResolvePath : public InTempFolder {
@@ -55,4 +55,4 @@ TEST_F(ResolvePath, NoMatchGivesPathAsWritten) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -1,16 +1,16 @@
-#include "picture_list.h"
+#include "files/picture_list.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "plain_split.h"
-#include "temp_folder.h"
+#include "tests/support/plain_split.h"
+#include "tests/support/temp_folder.h"
 
-namespace pictures {
+namespace files {
 namespace {
 
-using oracle::split_plainly;
+using support::oracle::split_plainly;
 
 std::vector<QString> entries(const PictureList& list) {
     std::vector<QString> out;
@@ -158,4 +158,4 @@ TEST(PictureListAppend, FromPathsAlone) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -1,8 +1,8 @@
-#include "settings.h"
+#include "files/settings.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
-namespace pictures {
+namespace files {
 
 void PrintTo(const Settings& s, std::ostream* os) {
     const auto show = [os](const char* name, const auto& v) {
@@ -116,4 +116,4 @@ TEST(SettingsMessages, TextsAsShown) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

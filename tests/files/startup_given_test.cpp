@@ -1,13 +1,13 @@
 // Start-up with pictures named on the command line: where the settings come
 // from, and the list that the pictures make.
-#include "startup.h"
+#include "files/startup.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 constexpr auto none = SettingsMessage::none;
@@ -64,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, GivenStartup, ::testing::ValuesIn(given_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

@@ -1,13 +1,13 @@
-#include "startup.h"
+#include "files/startup.h"
 
-#include "file_makers.h"
-#include "temp_folder.h"
+#include "tests/support/file_makers.h"
+#include "tests/support/temp_folder.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace files {
 namespace {
 
 struct StartupCase {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileStartupFiles, ::testing::ValuesIn(hostile
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

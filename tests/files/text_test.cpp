@@ -1,10 +1,10 @@
-#include "text.h"
+#include "files/text.h"
 
 #include <QStringDecoder>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
-namespace pictures {
+namespace files {
 namespace {
 
 struct DecodeCase {
@@ -54,4 +54,4 @@ TEST(Windows1250, TableMatchesSystemConverter) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files

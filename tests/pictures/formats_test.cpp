@@ -3,11 +3,14 @@
 #include <QImageReader>
 #include <gtest/gtest.h>
 
-#include "given_pictures.h"
-#include "temp_folder.h"
+#include "files/given_pictures.h"
+#include "tests/support/temp_folder.h"
 
 namespace pictures {
 namespace {
+
+using files::picture_suffixes;
+using files::PictureSuffixes;
 
 // Formats of packages that the game does not ask for (the drawing plug-in),
 // which a developer's machine may have.

@@ -1,12 +1,11 @@
-#include "loader.h"
+#include "pictures/loader.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 
-#include "file_makers.h"
-#include "png_bytes.h"
-#include "temp_folder.h"
+#include "tests/support/encoded.h"
+#include "tests/support/file_makers.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 
@@ -32,14 +31,9 @@ bool is_red(QRgb c) { return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80 &&
 bool is_blue(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80 && qGreen(c) < 80 && qAlpha(c) > 200; }
 
 std::string encode(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << format;
-    return bytes.toStdString();
+    std::string bytes = support::encoded(image, format, 95, progressive);
+    EXPECT_FALSE(bytes.empty()) << format;
+    return bytes;
 }
 
 // A GIF of quarter_red() in 8-bit codes: 128 colours, so every code is one

@@ -1,15 +1,15 @@
 // The camera's small copy of a photo in its Exif block: found in the header
 // segments, refused when anything about it is out of place, and shown
 // before the photo, turned and cut as the photo will be.
-#include "jpeg_scan.h"
-#include "loader.h"
+#include "pictures/jpeg_scan.h"
+#include "pictures/loader.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 
-#include "exif_bytes.h"
-#include "temp_folder.h"
+#include "tests/support/encoded.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 #include <string_view>
@@ -24,13 +24,9 @@ using exif_bytes::segment;
 using exif_bytes::with_segment;
 
 std::string encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(image));
-    return bytes.toStdString();
+    std::string bytes = support::encoded(image, format, 95);
+    EXPECT_FALSE(bytes.empty()) << format;
+    return bytes;
 }
 
 std::string jpeg_of(const QImage& image) { return encoded(image, "jpeg"); }

@@ -5,9 +5,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "accessibility.h"
-#include "window_fixtures.h"
+#include "shell/accessibility.h"
+#include "tests/support/window_fixtures.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -90,7 +91,7 @@ TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
     EXPECT_EQ(name(named("boardArea")), QStringLiteral("Hrací plocha"));
 
     s.w.open_chooser();
-    PictureChooser* c = s.w.chooser();
+    PictureChooser* c = support::chooser_of(s.w);
     EXPECT_TRUE(QTest::qWaitFor([&] { return name(c->findChild<QObject*>("preview")) == "a.png"; }, 10000));
     EXPECT_EQ(name(c->findChild<QObject*>("previousButton")), QStringLiteral("Předchozí obrázek"));
     EXPECT_EQ(name(c->findChild<QObject*>("nextButton")), QStringLiteral("Další obrázek"));
@@ -294,7 +295,7 @@ TEST_F(Access, TheCounterIsReadOnceAndEveryPictureHasAName) {
 // the end of the list too, is checked end to end, with Orca.)
 TEST_F(Access, TheChooserIsADialogThatTellsItsPicture) {
     s.w.open_chooser();
-    PictureChooser* c = s.w.chooser();
+    PictureChooser* c = support::chooser_of(s.w);
     ASSERT_TRUE(support::active(c));
     EXPECT_EQ(face(c)->role(), QAccessible::Dialog);
     const auto told = [&] {
@@ -317,7 +318,7 @@ TEST_F(Access, TheChooserIsADialogThatTellsItsPicture) {
     }
     EXPECT_EQ(QApplication::focusWidget(), c->findChild<QWidget*>("okButton"));
     s.w.open_about_box();
-    EXPECT_EQ(face(s.w.about())->role(), QAccessible::Dialog);
+    EXPECT_EQ(face(support::about_box_of(s.w))->role(), QAccessible::Dialog);
 }
 
 // Hidden once the shuffle has run, the shuffle button does nothing, even
@@ -350,3 +351,4 @@ TEST_F(Access, TheLinkOpensOnItsPressAction) {
 }
 
 }  // namespace
+}  // namespace shell

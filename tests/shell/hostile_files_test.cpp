@@ -8,10 +8,12 @@
 
 #include <functional>
 
-#include "file_makers.h"
-#include "main_window.h"
-#include "window_helpers.h"
+#include "tests/support/file_makers.h"
+#include "shell/main_window.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
 
+namespace shell {
 namespace {
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
@@ -69,8 +71,11 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     w.show_centred();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(messages.texts, GetParam().messages);
-    EXPECT_EQ(w.files().pictures.size(), GetParam().entries);
-    EXPECT_LT(w.files().pictures.current_path().value_or(QString()).size(), 100);  // the long entry never became text
+    // The list as the chooser shows it: the hostile first entry without a
+    // picture or a name (the long entry never became text), then red.png.
+    std::vector<QString> names{QStringLiteral("Bez obrázku")};
+    if (GetParam().entries == 2) names.push_back(QStringLiteral("red.png"));
+    EXPECT_EQ(support::names_from_current(w), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
@@ -95,7 +100,7 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     support::MessageRecorder messages;
     MainWindow w(shell::read_startup());
     w.open_chooser();
-    PictureChooser* chooser = w.chooser();
+    PictureChooser* chooser = support::chooser_of(w);
     ASSERT_NE(chooser, nullptr);
     const auto press_next = [&] {
         QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
@@ -106,7 +111,6 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     ASSERT_TRUE(red());
     for (std::ptrdiff_t entry = 1; entry <= 4; ++entry) {
         ASSERT_TRUE(press_next());
-        EXPECT_EQ(w.files().pictures.current(), entry);
         EXPECT_TRUE(red()) << "entry " << entry;
     }
     ASSERT_TRUE(press_next());
@@ -115,3 +119,4 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
 }
 
 }  // namespace
+}  // namespace shell

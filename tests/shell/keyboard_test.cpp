@@ -5,8 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "window_fixtures.h"
+#include "tests/support/window_fixtures.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -99,25 +100,25 @@ TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
     press(Qt::Key_H, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gameMenu->isVisible(); }, 2000));
     press(Qt::Key_N);  // the item's access key
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.chooser() != nullptr; }, 2000));
-    s.w.chooser()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(s.w) != nullptr; }, 2000));
+    support::chooser_of(s.w)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(s.w.chooser(), nullptr);
+    ASSERT_EQ(support::chooser_of(s.w), nullptr);
     press(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_NE(s.w.chooser(), nullptr);
-    ASSERT_TRUE(support::active(s.w.chooser()));
+    ASSERT_NE(support::chooser_of(s.w), nullptr);
+    ASSERT_TRUE(support::active(support::chooser_of(s.w)));
     press(Qt::Key_Q, Qt::ControlModifier);  // from the chooser too
     EXPECT_FALSE(s.w.isVisible());
 }
 
 TEST_F(Keyboard, FocusComesBackToTheMainWindowWhenADialogCloses) {
     s.w.open_about_box();
-    ASSERT_TRUE(support::active(s.w.about()));
+    ASSERT_TRUE(support::active(support::about_box_of(s.w)));
     press(Qt::Key_Escape);
     EXPECT_TRUE(support::active(&s.w));
     EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == named("boardArea"); }, 10000));
     s.w.open_chooser();
-    ASSERT_TRUE(support::active(s.w.chooser()));
+    ASSERT_TRUE(support::active(support::chooser_of(s.w)));
     press(Qt::Key_Return);
     EXPECT_TRUE(support::active(&s.w));
     EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == named("shuffleButton"); }, 10000));
@@ -125,39 +126,32 @@ TEST_F(Keyboard, FocusComesBackToTheMainWindowWhenADialogCloses) {
 
 // The chooser's keys, on a list of red, a missing file, green and blue.
 struct ChooserKeys : ::testing::Test {
-    support::GameFolder folder;
+    support::ChooserFolder folder;
     std::unique_ptr<Started> s;
     void SetUp() override {
-        folder.picture("red.png", {0xff0000});
-        folder.picture("green.png", {0x00ff00});
-        folder.picture("blue.png", {0x0000ff});
-        folder.list({"red.png", "missing.png", "green.png", "blue.png"});
-        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
         s = std::make_unique<Started>();
         s->w.open_chooser();
-        ASSERT_TRUE(support::active(s->w.chooser()));
+        ASSERT_TRUE(support::active(support::chooser_of(s->w)));
     }
-    std::ptrdiff_t current() const { return s->w.files().pictures.current(); }
     QColor preview() const {
         // The picture decodes beside the window; a busy machine may take longer than a step waits.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s->w.chooser()->previews().settled(); }, 10000));
-        const QImage& p = s->w.chooser()->preview();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(s->w)->previews().settled(); }, 10000));
+        const QImage& p = support::chooser_of(s->w)->preview();
         return p.isNull() ? QColor() : QColor(p.pixel(p.width() / 2, p.height() / 2));
     }
 };
 
 TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
-    press(Qt::Key_Left);  // "<" at the first entry
-    EXPECT_EQ(current(), 0);
+    press(Qt::Key_Left);  // "<" at the first entry stays there
+    EXPECT_EQ(preview(), QColor(255, 0, 0));
     for (int i = 0; i < 3; ++i) press(Qt::Key_Right);
     EXPECT_EQ(preview(), QColor(0, 0, 255));
     press(Qt::Key_Left);
-    EXPECT_EQ(current(), 2);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
     press(Qt::Key_Enter);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->w.game().phase != board::Phase::intro; }, 10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(s->w.chooser(), nullptr);
+    EXPECT_EQ(support::chooser_of(s->w), nullptr);
     EXPECT_EQ(s->w.game().phase, board::Phase::ready);
     const QImage game = s->w.findChild<ui::ImageView*>("tileImage1")->picture().toImage();
     EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
@@ -167,8 +161,8 @@ TEST_F(ChooserKeys, EscThenCtrlNAtOnceOpensTheChooserAgain) {
     press(Qt::Key_Escape);
     s->w.open_chooser();  // Ctrl+N handled before the closed chooser is discarded
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_NE(s->w.chooser(), nullptr);
-    EXPECT_TRUE(s->w.chooser()->isVisible());
+    ASSERT_NE(support::chooser_of(s->w), nullptr);
+    EXPECT_TRUE(support::chooser_of(s->w)->isVisible());
 }
 
 TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
@@ -176,10 +170,13 @@ TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
     press(Qt::Key_Right);
     press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(s->w.chooser(), nullptr);
+    EXPECT_EQ(support::chooser_of(s->w), nullptr);
     EXPECT_EQ(s->w.game().phase, board::Phase::intro);  // no new game
-    EXPECT_EQ(current(), 2);               // the entry as the player left it
     EXPECT_TRUE(s->messages.texts.isEmpty());
+    s->w.open_chooser();
+    ASSERT_TRUE(support::active(support::chooser_of(s->w)));
+    EXPECT_EQ(preview(), QColor(0, 255, 0));  // the entry as the player left it
 }
 
 }  // namespace
+}  // namespace shell

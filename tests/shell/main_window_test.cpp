@@ -8,13 +8,14 @@
 
 #include <cstring>
 
-#include "builtin.h"
-#include "main_window.h"
-#include "window_fixtures.h"
-#include "window_helpers.h"
-#include "twips.h"
-#include "views.h"
+#include "shell/builtin.h"
+#include "shell/main_window.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
+#include "shell/twips.h"
+#include "shell/views.h"
 
+namespace shell {
 namespace {
 
 using support::Game;
@@ -103,9 +104,8 @@ TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(child<ui::Line>(w, "bottomLine")->colour(), QColor(255, 0, 0));
-    EXPECT_EQ(w.files().shuffle_factor, "1");
-    EXPECT_EQ(w.files().pictures.size(), 0u);
-    EXPECT_EQ(w.files().pictures.current(), -1);
+    EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // no list
+    EXPECT_EQ(support::shuffle_draws(w), 200u);  // factor 1
 }
 
 // What a start leaves: its messages, the settings it applied, the list and
@@ -113,10 +113,9 @@ TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
 struct Start {
     QStringList messages;
     QColor window;
-    QString factor, picture;
-    size_t entries;
-    std::ptrdiff_t current;
     bool intro_shown;
+    std::vector<QString> names;  // what the chooser shows from the current entry on
+    std::uint64_t draws;         // of a shuffle
     friend bool operator==(const Start&, const Start&) = default;
 };
 
@@ -125,9 +124,10 @@ Start start(bool on_worker) {
     QObject receiver;
     shell::Worker worker(&receiver);
     MainWindow w(on_worker ? shell::read_startup(worker).get() : shell::read_startup());
-    const MainWindow::GameFiles& p = w.files();
-    return {rec.texts, background(child(w, "client")), p.shuffle_factor, p.pictures.current_path().value_or(QString()),
-            p.pictures.size(), p.pictures.current(), child<ui::ImageView>(w, "introImage")->hasPicture()};
+    Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->hasPicture(), {}, 0};
+    s.names = support::names_from_current(w);
+    s.draws = support::shuffle_draws(w);
+    return s;
 }
 
 // Read on a worker, the start is the one read in place: the same messages,
@@ -150,7 +150,9 @@ TEST(StartUp, ReadingAheadStartsAsReadingInPlace) {
         const Start ahead = start(true);
         EXPECT_TRUE(ahead == in_place) << c.name;
         EXPECT_EQ(ahead.messages, in_place.messages) << c.name;
-        EXPECT_EQ(ahead.entries, std::string(c.name) == "a full folder" ? 1u : 0u) << c.name;
+        EXPECT_EQ(ahead.names, std::vector<QString>{std::string(c.name) == "a full folder" ? "a.png" : "Bez obrázku"})
+            << c.name;
+        EXPECT_EQ(ahead.draws, std::string(c.name) == "a full folder" ? 400u : 200u) << c.name;
         EXPECT_TRUE(ahead.intro_shown) << c.name;
     }
 }
@@ -198,8 +200,8 @@ TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     EXPECT_EQ(background(child(w, "tileFrame16")), QColor(0, 255, 0));
     EXPECT_EQ(text_colour(child(w, "moveCaption")), QColor(0, 0, 255));
     EXPECT_EQ(child<ui::Line>(w, "bottomLine")->style(), 1);
-    EXPECT_EQ(w.files().shuffle_factor, "1");
-    EXPECT_EQ(w.files().pictures.size(), 0u);
+    EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // the list was not read
+    EXPECT_EQ(support::shuffle_draws(w), 200u);  // factor 1
 }
 
 TEST(StartUp, SettingsColourEveryControlTheyName) {
@@ -216,13 +218,12 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
         EXPECT_EQ(child<ui::Line>(w, name)->colour(), QColor(0, 0, 255)) << name;
         EXPECT_EQ(child<ui::Line>(w, name)->style(), 3) << name;
     }
-    EXPECT_EQ(w.files().shuffle_factor, "2.5");
-    EXPECT_EQ(w.files().pictures.size(), 2u);
-    EXPECT_EQ(w.files().pictures.current(), 0);
-    EXPECT_EQ(w.files().pictures.current_path(), "a.png");
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
     EXPECT_EQ(child(w, "tileFrame16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
+    // The list from its first entry, and the factor.
+    EXPECT_EQ(support::names_from_current(s.w), (std::vector<QString>{"a.png", "b.png"}));
+    EXPECT_EQ(support::shuffle_draws(s.w), 500u);  // factor 2.5
 }
 
 TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
@@ -289,10 +290,8 @@ TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
     Started s;
     auto* button = child(s.w, "shuffleButton");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
-    EXPECT_TRUE(s.w.startup_timer_running());
     s.w.startup_elapsed();  // the timer's handler, a second after start-up
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
-    EXPECT_FALSE(s.w.startup_timer_running());
     EXPECT_EQ(background(child(s.w, "client")), QColor(255, 0, 0));
 }
 
@@ -302,14 +301,16 @@ TEST(Phases, EachPhaseShowsItsControls) {
     EXPECT_EQ(visibility(s.w), (Visible{true, false, false, false, false, false}));  // intro
     s.new_game();
     EXPECT_EQ(visibility(s.w), (Visible{false, true, true, false, true, false}));  // ready
-    EXPECT_FALSE(s.w.completion_check_running());
+    s.w.check_completion();  // a solved board that is not being played is no completion
+    EXPECT_TRUE(s.messages.texts.isEmpty());
     QTest::mouseClick(child<QPushButton>(s.w, "shuffleButton"), Qt::LeftButton);
     EXPECT_EQ(visibility(s.w), (Visible{false, false, true, true, true, false}));  // playing
-    EXPECT_TRUE(s.w.completion_check_running());
     EXPECT_EQ(s.counter(), "0");
     s.w.check_completion();
+    EXPECT_EQ(s.messages.texts, QStringList{kSolved});
     EXPECT_EQ(visibility(s.w), (Visible{false, true, true, true, true, false}));  // solved
-    EXPECT_FALSE(s.w.completion_check_running());
+    s.w.check_completion();  // told once
+    EXPECT_EQ(s.messages.texts.size(), 1);
 }
 
 TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage) {
@@ -338,9 +339,11 @@ TEST(Completion, ANewGameStartedDuringTheMessageStays) {
     s.w.shuffle_clicked();
     s.click_tile(12);  // back home
     s.w.open_chooser();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.chooser()->previews().settled(); }, 10000));
+    PictureChooser* chooser = support::chooser_of(s.w);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
     s.messages.during = [&] {
-        s.w.chooser()->ok_clicked();
+        QTest::mouseClick(chooser->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         s.w.shuffle_clicked();
     };
     s.w.check_completion();
@@ -348,9 +351,14 @@ TEST(Completion, ANewGameStartedDuringTheMessageStays) {
     EXPECT_EQ(s.w.game().phase, board::Phase::playing);
     EXPECT_EQ(s.w.game().moves, 0u);
     EXPECT_EQ(visibility(s.w), (Visible{false, false, true, true, true, false}));  // playing
-    EXPECT_TRUE(s.w.completion_check_running());
     s.w.check_completion();  // the new game is not solved: nothing more to say
     EXPECT_EQ(s.messages.texts.size(), 1);
+    // Solved again, the new game is told in its turn: the check goes on.
+    s.messages.during = nullptr;
+    s.click_tile(12);
+    ASSERT_TRUE(board::solved(s.w.game()));
+    s.w.check_completion();
+    EXPECT_EQ(s.messages.texts, (QStringList{kSolved, kSolved}));
 }
 
 TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
@@ -463,3 +471,4 @@ TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
 }
 
 }  // namespace
+}  // namespace shell

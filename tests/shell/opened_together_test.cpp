@@ -11,12 +11,14 @@
 
 #include <memory>
 
-#include "main_window.h"
-#include "opened_together.h"
-#include "picture_chooser.h"
-#include "qstring_print.h"
-#include "window_helpers.h"
+#include "shell/main_window.h"
+#include "shell/opened_together.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/open_windows.h"
+#include "tests/support/qstring_print.h"
+#include "tests/support/window_helpers.h"
 
+namespace shell {
 namespace {
 
 TEST(OpenedTogether, ListsThePicturesInTheOrderOfTheirStarts) {
@@ -63,10 +65,7 @@ struct HandedOver : ::testing::Test {
         w->show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
-    PictureChooser* chooser() const {
-        auto* c = w->findChild<PictureChooser*>();
-        return c && c->isVisible() ? c : nullptr;
-    }
+    PictureChooser* chooser() const { return support::chooser_of(*w); }
     // The colour of the chooser's picture once it has come.
     QRgb shown() const {
         PictureChooser* c = chooser();
@@ -130,3 +129,4 @@ TEST_F(HandedOver, AGameNotStartedWithPhotosTakesThemAsADrop) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -12,13 +12,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "png_bytes.h"
-#include "window_fixtures.h"
-#include "main_window.h"
-#include "picture_chooser.h"
-#include "window_helpers.h"
-#include "views.h"
+#include "tests/support/slow_picture.h"
+#include "tests/support/window_fixtures.h"
+#include "shell/main_window.h"
+#include "shell/picture_chooser.h"
+#include "tests/support/window_helpers.h"
+#include "shell/views.h"
 
+namespace shell {
 namespace {
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
@@ -46,20 +47,28 @@ QRgb game_colour(const MainWindow& w) {
     return centre(w.findChild<ui::ImageView*>("tileImage1")->picture().toImage());
 }
 
-bool chooser_open(const MainWindow& w) { return w.chooser() && w.chooser()->isVisible(); }
+bool chooser_open(const MainWindow& w) { return support::chooser_of(w) != nullptr; }
 
 // Waits for the chooser's picture, then plays it with "Ok".
 void play_chooser(MainWindow& w) {
     ASSERT_TRUE(chooser_open(w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
-    QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    support::press_ok(support::chooser_of(w));
 }
 
-std::vector<QString> entries(const MainWindow& w) {
+// The file names of paths: what the chooser shows of them.
+std::vector<QString> file_names(const std::vector<QString>& paths) {
     std::vector<QString> out;
-    for (std::size_t i = 0; i < w.files().pictures.size(); ++i) out.push_back(w.files().pictures.entry(i));
+    for (const QString& p : paths) out.push_back(QFileInfo(p).fileName());
     return out;
+}
+
+// Steps the open chooser back n entries and tells the name it shows then.
+QString name_back(const MainWindow& w, std::size_t n) {
+    PictureChooser* chooser = support::chooser_of(w);
+    if (!chooser) return QStringLiteral("no chooser");
+    for (std::size_t i = 0; i < n; ++i)
+        QTest::mouseClick(chooser->findChild<QPushButton*>("previousButton"), Qt::LeftButton);
+    return support::shown_name(*chooser);
 }
 
 // ------------------------------------------------------------ the command line
@@ -97,14 +106,11 @@ TEST_F(CommandLine, APhotoAFolderOrBothLeadToAGameOnTheFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paths.join(' ').toStdString());
         start(c.paths);
-        std::vector<QString> expected;
-        for (const QString& r : c.list) expected.push_back(at(r));
-        EXPECT_EQ(entries(*w), expected);
-        EXPECT_EQ(w->files().pictures.current(), 0);
         w->open_chooser();
         play_chooser(*w);
         EXPECT_TRUE(near(game_colour(*w), c.first));
         EXPECT_EQ(w->game().phase, board::Phase::ready);
+        EXPECT_EQ(support::names_from_current(*w), file_names(c.list));  // the game was on the first
     }
     EXPECT_TRUE(messages->texts.isEmpty());  // no settings anywhere, and not a word about it
 }
@@ -126,7 +132,7 @@ TEST_F(CommandLine, SettingsComeFromTheFirstPhotosFolder) {
     folder.write("fotky/seznam.txt", "IMG_10.jpg\r\n");
     start({"fotky/IMG_2.jpg"});
     EXPECT_EQ(w->background_colour(), QColor(255, 0, 0));
-    EXPECT_EQ(entries(*w), std::vector<QString>{at("fotky/IMG_2.jpg")});
+    EXPECT_EQ(support::names_from_current(*w), std::vector<QString>{"IMG_2.jpg"});
     EXPECT_TRUE(messages->texts.isEmpty());
 }
 
@@ -137,15 +143,14 @@ TEST_F(CommandLine, NothingReadableGivesAnEmptyListNoPathGivesTheListFile) {
     folder.write("Vavedodov.ini", "seznam.txt\r\n32768\r\n0\r\n0\r\n1\r\n1\r\n");  // green window
     folder.write("seznam.txt", "fotky/IMG_10.jpg\r\n");
     start({"chybí.jpg", "fotky/prázdná složka"});
-    EXPECT_EQ(w->files().pictures.size(), 0u);
     EXPECT_EQ(w->background_colour(), QColor(0, 128, 0));
-    w->open_chooser();
+    EXPECT_EQ(support::names_from_current(*w), std::vector<QString>{"Bez obrázku"});
     play_chooser(*w);
     EXPECT_TRUE(w->findChild<ui::ImageView*>("tileImage1")->picture().isNull());
     EXPECT_TRUE(messages->texts.isEmpty());
 
     start({});
-    EXPECT_EQ(entries(*w), std::vector<QString>{"fotky/IMG_10.jpg"});
+    EXPECT_EQ(support::names_from_current(*w), std::vector<QString>{"IMG_10.jpg"});
 }
 
 // Without pictures named, a folder without settings still says so.
@@ -192,7 +197,8 @@ struct Drops : ::testing::Test {
     }
     MainWindow& w() { return s->w; }
     QPoint over_board() { return middle_of(w().findChild<QWidget*>("boardArea")); }
-    void settle_drops() { ASSERT_TRUE(QTest::qWaitFor([&] { return !w().drops().busy(); }, 10000)); }
+    // A drop is looked at beside the window; its pictures open the chooser.
+    void chooser_opens() { ASSERT_TRUE(QTest::qWaitFor([&] { return chooser_open(w()); }, 10000)); }
     QString at(const QString& relative) const { return game.folder.path(relative); }
 };
 
@@ -214,13 +220,12 @@ TEST_F(Drops, APhotoOrAFolderDroppedOnTheBoardOpensTheChooserOnIt) {
         QStringList paths;
         for (const QString& d : c.dropped) paths << at(d);
         EXPECT_TRUE(drop_on(&w(), over_board(), *files(paths)));
-        settle_drops();
-        std::vector<QString> expected{"a.png", "b.png"};
-        for (const QString& a : c.added) expected.push_back(at(a));
-        EXPECT_EQ(entries(w()), expected);
-        EXPECT_EQ(w().files().pictures.current(), 2);  // the first dropped
+        chooser_opens();
         play_chooser(w());
         EXPECT_TRUE(near(game_colour(w()), c.first));
+        // The chooser opened on the first dropped, right after the list's own entries.
+        EXPECT_EQ(support::names_from_current(w()), file_names(c.added));
+        EXPECT_EQ(name_back(w(), c.added.size()), "b.png");
     }
 }
 
@@ -228,14 +233,12 @@ TEST_F(Drops, APhotoOrAFolderDroppedOnTheBoardOpensTheChooserOnIt) {
 // back to the list's earlier entries.
 TEST_F(Drops, AChooserOpenMovesOnToThePhotoDroppedOnIt) {
     w().open_chooser();
-    PictureChooser* chooser = w().chooser();
+    PictureChooser* chooser = support::chooser_of(w());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
     EXPECT_TRUE(drop_on(chooser, middle_of(chooser->findChild<QWidget*>("preview")), *files({at("fotky")})));
-    settle_drops();
-    EXPECT_EQ(w().chooser(), chooser);  // the same chooser, stepped
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
-    EXPECT_TRUE(near(centre(chooser->preview()), kBlue));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(near(centre(chooser->preview()), kBlue)); }, 10000));
+    EXPECT_EQ(support::chooser_of(w()), chooser);  // the same chooser, stepped
     QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
     play_chooser(w());
     EXPECT_TRUE(near(game_colour(w()), kGreen));
@@ -253,35 +256,46 @@ TEST_F(Drops, ADropOfAnythingElseDoesNothing) {
     // each with its reason on the error output.
     testing::internal::CaptureStderr();
     for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"}) drop_on(&w(), over_board(), *files({at(path)}));
-    settle_drops();  // every drop looked at, and its pictures, if any, taken
+    // Drops are looked at in turn: once a photo dropped after them opens the
+    // chooser, every one before it was looked at.
+    drop_on(&w(), over_board(), *files({at("léto.jpg")}));
+    chooser_opens();
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
     for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"})
         EXPECT_EQ(err.split(u'\n').filter(QStringLiteral("vavedodov: ") + at(path) + QStringLiteral(": ")).size(), 1)
             << path << "\n" << err.toStdString();
-    EXPECT_EQ(entries(w()), (std::vector<QString>{"a.png", "b.png"}));
-    EXPECT_EQ(w().chooser(), nullptr);
-    EXPECT_EQ(w().files().pictures.current(), 0);
+    // The photo alone joined the list, right after its own entries.
+    EXPECT_EQ(support::names_from_current(w()), std::vector<QString>{"léto.jpg"});
+    EXPECT_EQ(name_back(w(), 1), "b.png");
 }
 
 // "Ok" plays the picture it was pressed on. A photo dropped while it waits
-// for that picture's decode (of seconds: a black PNG of 16000 x 16000) joins
-// the list, and the next chooser opens on it, but the game is the picture
-// confirmed. (Should the decode end before the drop, the test shows nothing,
-// but cannot fail.)
+// for that picture's decode (slow.png, which decodes black when the test
+// says) joins the list, and the next chooser opens on it, but the game is
+// the picture confirmed.
 TEST_F(Drops, ADropWhileOkWaitsLeavesThePictureConfirmed) {
+    support::SlowPicture slow;
     s.reset();
-    game.folder.write("huge.png", QByteArray::fromStdString(png_bytes::black_png(16000)));
-    game.folder.list({"huge.png", "a.png"});
+    game.folder.list({"slow.png", "a.png"});
     s = std::make_unique<support::Started>();
+    w().set_picture_decoder(slow.decoder());
     w().open_chooser();
-    PictureChooser* chooser = w().chooser();
+    PictureChooser* chooser = support::chooser_of(w());
+    ASSERT_NE(chooser, nullptr);
     QTest::mouseClick(chooser->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    // The drop's photo brings the chooser to the front: once it is active
+    // again, the drop was taken, while "Ok" still waits.
+    w().activateWindow();
+    ASSERT_TRUE(support::active(&w()));
     EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
-    settle_drops();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::ready; }, 120000));
+    ASSERT_TRUE(support::active(chooser));
+    EXPECT_EQ(w().game().phase, board::Phase::intro);
+    slow.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::ready; }, 10000));
     EXPECT_TRUE(near(game_colour(w()), 0x000000));
-    EXPECT_EQ(entries(w()), (std::vector<QString>{"huge.png", "a.png", at("léto.jpg")}));
-    EXPECT_EQ(w().files().pictures.current(), 2);  // where the next chooser opens
+    // The next chooser opens on the photo, after the list's own entries.
+    EXPECT_EQ(support::names_from_current(w()), std::vector<QString>{"léto.jpg"});
+    EXPECT_EQ(name_back(w(), 1), "a.png");
 }
 
 // A drop during a game adds the photo and opens the chooser; the board, its
@@ -301,15 +315,19 @@ TEST_F(Drops, ADropDuringAGameLeavesTheGameAlone) {
     ASSERT_EQ(before.moves, 1u);
 
     EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
-    settle_drops();
-    ASSERT_TRUE(chooser_open(w()));
+    chooser_opens();
     EXPECT_EQ(w().game().slot, before.slot);
     EXPECT_EQ(w().game().moves, before.moves);
     EXPECT_EQ(w().game().phase, board::Phase::playing);
-    EXPECT_TRUE(w().completion_check_running());
     EXPECT_EQ(s->counter(), "1");
     s->click_tile(movable());  // the game goes on from where it was
     EXPECT_EQ(w().game().moves, 2u);
+    // and its completion is told as ever.
+    for (int k : support::solve(w().game())) s->click_tile(k);
+    ASSERT_TRUE(board::solved(w().game()));
+    w().check_completion();
+    EXPECT_EQ(s->messages.texts, QStringList{QStringLiteral("Obrázek je kompletní!")});
 }
 
 }  // namespace
+}  // namespace shell

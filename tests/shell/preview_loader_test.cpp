@@ -1,4 +1,4 @@
-// The chooser decodes pictures beside the windows: it answers while a huge
+// The chooser decodes pictures beside the windows: it answers while a slow
 // picture decodes, "Ok" plays the entry stepped to last once it is decoded,
 // and the neighbours of the current entry are at hand before a step.
 #include <QPushButton>
@@ -11,43 +11,37 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "main_window.h"
-#include "picture_list.h"
-#include "preview_loader.h"
-#include "png_bytes.h"
-#include "window_helpers.h"
-#include "views.h"
+#include "shell/main_window.h"
+#include "files/picture_list.h"
+#include "shell/preview_loader.h"
+#include "tests/support/slow_picture.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
+#include "shell/views.h"
 
+namespace shell {
 namespace {
-
-// A black PNG of 16000 x 16000 pixels: 5 MB of file, seconds of decoding.
-const QByteArray& huge_png() {
-    static const QByteArray bytes = QByteArray::fromStdString(png_bytes::black_png(16000));
-    return bytes;
-}
 
 QRgb colour_of(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2); }
 
+// The chooser of a main window whose slow.png decodes when the test says.
 struct Previews : ::testing::Test {
-    support::GameFolder folder;
+    support::ChooserFolder folder;
+    support::SlowPicture slow;
     std::unique_ptr<MainWindow> w;
     std::unique_ptr<support::MessageRecorder> messages;
 
     void start(const QStringList& entries) {
-        folder.picture("red.png", {0xff0000});
-        folder.picture("green.png", {0x00ff00});
-        folder.picture("blue.png", {0x0000ff});
-        folder.write("huge.png", huge_png());
         folder.list(entries);
-        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
         messages = std::make_unique<support::MessageRecorder>();
         w = std::make_unique<MainWindow>(shell::read_startup());
+        w->set_picture_decoder(slow.decoder());
         w->show_centred();
         w->open_chooser();
         ASSERT_NE(chooser(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
     }
-    PictureChooser* chooser() const { return w->chooser(); }
+    PictureChooser* chooser() const { return support::chooser_of(*w); }
     bool settled() const { return chooser()->previews().settled(); }
     // A click that returns as soon as the chooser does, without waiting for the picture.
     void click(const char* button) { QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton); }
@@ -55,8 +49,8 @@ struct Previews : ::testing::Test {
     QRgb game_picture() const { return colour_of(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage()); }
 };
 
-TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
-    start({"red.png", "huge.png", "green.png"});
+TEST_F(Previews, TheChooserAnswersWhileASlowPictureDecodes) {
+    start({"red.png", "slow.png", "green.png"});
     click("nextButton");
     EXPECT_FALSE(settled());  // the click came back long before the picture
     EXPECT_EQ(preview(), qRgb(255, 0, 0));
@@ -65,13 +59,13 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
-    // The event loop runs meanwhile: the timer ticks while the decode, of
-    // seconds, is still under way. No bound of time, which a loaded machine
-    // can miss.
+    // The event loop runs meanwhile: the timer ticks while the decode is
+    // still under way, as it is until the test lets it end. No bound of
+    // time, which a loaded machine can miss.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 10000));
     EXPECT_FALSE(settled());
 
-    click("nextButton");  // on to green: the huge decode is dropped
+    click("nextButton");  // on to green: the slow decode is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
     EXPECT_EQ(preview(), qRgb(0, 255, 0));
     click("okButton");
@@ -82,31 +76,40 @@ TEST_F(Previews, TheChooserAnswersWhileAHugePictureDecodes) {
 // the step before it is played, as if each step had been decoded in turn.
 TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     testing::internal::CaptureStderr();
-    start({"red.png", "huge.png", "missing.png", "green.png"});
-    click("nextButton");  // huge: decoding
-    click("nextButton");  // missing: fails, so huge is the one to show
+    start({"red.png", "slow.png", "missing.png", "green.png"});
+    click("nextButton");  // slow: decoding
+    click("nextButton");  // missing: fails, so slow is the one to show
     EXPECT_EQ(preview(), qRgb(255, 0, 0));
     click("okButton");
     QPointer<PictureChooser> waiting = chooser();
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
     EXPECT_EQ(w->game().phase, board::Phase::intro);
+    slow.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
-    EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the huge black picture, not red
+    EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the slow black picture, not red
     EXPECT_EQ(w->game().phase, board::Phase::ready);
-    EXPECT_EQ(w->files().pictures.current(), 2);
     EXPECT_TRUE(messages->texts.isEmpty());
     // Without a word to the player, but the reason on the error output.
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_GE(err.split(u'\n').filter(QStringLiteral("vavedodov: missing.png: ")).size(), 1) << err.toStdString();
+    // The next chooser opens on the entry stepped to last: nothing to show, then green.
+    w->open_chooser();
+    ASSERT_NE(chooser(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    EXPECT_TRUE(chooser()->preview().isNull());
+    click("nextButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    EXPECT_EQ(preview(), qRgb(0, 255, 0));
 }
 
 // A step off a picture still decoding onto one that fails does not stop the
-// decode, which would have to begin again: the huge picture decodes once.
+// decode, which would have to begin again: the slow picture decodes once.
 TEST_F(Previews, AStepOffADecodeOntoAFailureDecodesItOnce) {
-    start({"red.png", "huge.png", "missing.png"});
-    click("nextButton");  // huge: decoding
+    start({"red.png", "slow.png", "missing.png"});
+    click("nextButton");  // slow: decoding
     click("nextButton");  // missing: fails
+    slow.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 60000));
     EXPECT_EQ(preview(), qRgb(0, 0, 0));
     EXPECT_EQ(chooser()->previews().decodes_begun(1), 1);
@@ -145,7 +148,7 @@ protected:
     };
 
     void start(std::vector<QString> entries) {
-        list_ = pictures::PictureList::from_paths(std::move(entries));
+        list_ = files::PictureList::from_paths(std::move(entries));
         const auto show = [this](const QImage& image, std::ptrdiff_t entry, PreviewLoader::Shown how) {
             shown_.push_back({colour_of(image), entry, how});
         };
@@ -179,7 +182,7 @@ protected:
     }
     bool wait_until(const std::function<bool()>& f) { return QTest::qWaitFor(f, 60000); }
 
-    pictures::PictureList list_;
+    files::PictureList list_;
     std::vector<Shown> shown_;
     std::unique_ptr<PreviewLoader> loader_;
 
@@ -268,3 +271,4 @@ TEST_F(StandIns, TheCopyOfAStepThatFailsGivesWayToThePictureBefore) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -3,9 +3,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "builtin.h"
-#include "window_fixtures.h"
+#include "shell/builtin.h"
+#include "tests/support/window_fixtures.h"
 
+namespace shell {
 namespace {
 
 // Pixels of exactly the colour c.
@@ -61,3 +62,4 @@ TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
 }
 
 }  // namespace
+}  // namespace shell

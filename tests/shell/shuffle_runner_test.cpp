@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
-#include "main_window.h"
-#include "shuffle_runner.h"
-#include "uniform.h"
-#include "window_helpers.h"
+#include "shell/main_window.h"
+#include "shell/shuffle_runner.h"
+#include "tests/support/uniform.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
 
+namespace shell {
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,8 +41,15 @@ struct HugeShuffle : ::testing::Test {
     HugeFactorFolder folder;
     support::MessageRecorder messages;
     MainWindow w{shell::read_startup()};
+    std::shared_ptr<std::uint64_t> draws = std::make_shared<std::uint64_t>(0);  // made so far
 
     void SetUp() override {
+        w.set_shuffle_source([draws = draws] {
+            return std::function<double()>([draws, next = Uniform(5)]() mutable {
+                ++*draws;
+                return next();
+            });
+        });
         w.show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.open_chooser();
@@ -46,30 +57,37 @@ struct HugeShuffle : ::testing::Test {
         ASSERT_EQ(w.game().phase, board::Phase::ready);
         w.shuffle_clicked();
     }
-    void ok() {
-        ASSERT_NE(w.chooser(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.chooser()->previews().settled(); }, 10000));
-        QTest::mouseClick(w.chooser()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-    }
+    void ok() { support::press_ok(support::chooser_of(w)); }
     bool curtain_shown() const { return w.findChild<QWidget*>("curtain")->isVisible(); }
+    // The progress the curtain shows; empty while it shows none.
+    QString progress() const {
+        auto* label = w.findChild<QLabel*>("progress");
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    // Whether draws are still being made: some come while events are handled.
+    bool drawing() const {
+        const std::uint64_t before = *draws;
+        return QTest::qWaitFor([&] { return *draws != before; }, 5000);
+    }
 };
 
 TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
-    ASSERT_TRUE(w.shuffler().running());  // the click returned with the draws under way
-    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
+    EXPECT_EQ(w.game().phase, board::Phase::shuffling);  // the click returned with the draws under way
     EXPECT_TRUE(curtain_shown());
 
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.shuffler().progress().isEmpty(); }, 5000));
-    // The 300 ms before the progress shows went by in slices with events
-    // between them, not inside one: a timer of the window ticked meanwhile.
-    // How often depends on the machine's load; that it ticked at all does not.
-    EXPECT_GE(ticks, 2);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(w.shuffler().progress()).hasMatch())
-        << w.shuffler().progress().toStdString();
+    // The draws run in slices with events between them, not in one go: a
+    // timer of the window ticks while they go on. (Counted from here, not up
+    // to the progress, which a machine that holds the test up for 300 ms
+    // shows at once.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !progress().isEmpty(); }, 5000));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(progress()).hasMatch())
+        << progress().toStdString();
     auto* progress = w.findChild<QLabel*>("progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
@@ -80,30 +98,33 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     for (int k = 1; k <= 16; ++k) w.tile_clicked(k);
     EXPECT_EQ(w.game().slot, before.slot);
     EXPECT_EQ(w.game().moves, before.moves);
-    EXPECT_TRUE(w.shuffler().running());
-    EXPECT_FALSE(w.completion_check_running());
+    EXPECT_TRUE(drawing());
+    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
 }
 
 TEST_F(HugeShuffle, ANewGameDropsIt) {
     QTest::qWait(50);
     w.open_chooser();
     ok();
-    EXPECT_FALSE(w.shuffler().running());
     EXPECT_FALSE(curtain_shown());
     EXPECT_EQ(w.game().phase, board::Phase::ready);
     EXPECT_TRUE(board::solved(w.game()));
     EXPECT_TRUE(w.findChild<QWidget*>("shuffleButton")->isVisible());
     const board::Board after = w.game();
+    const std::uint64_t drawn = *draws;
     QTest::qWait(50);  // no draw comes any more
+    EXPECT_EQ(*draws, drawn);
     EXPECT_EQ(w.game().slot, after.slot);
-    EXPECT_TRUE(w.shuffler().progress().isEmpty());
+    EXPECT_TRUE(progress().isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(HugeShuffle, KonecEndsTheProgramDuringIt) {
     QTimer::singleShot(50, &w, [this] { w.quit(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);  // the event loop ran, and ended
-    EXPECT_FALSE(w.shuffler().running());
+    const std::uint64_t drawn = *draws;
+    QTest::qWait(50);  // no draw comes any more
+    EXPECT_EQ(*draws, drawn);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -140,3 +161,4 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
 }
 
 }  // namespace
+}  // namespace shell

@@ -5,13 +5,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "main_window.h"
-#include "picture_chooser.h"
-#include "about_box.h"
-#include "window_helpers.h"
-#include "board_view.h"
-#include "views.h"
+#include "shell/main_window.h"
+#include "shell/picture_chooser.h"
+#include "shell/about_box.h"
+#include "tests/support/window_fixtures.h"
+#include "tests/support/window_helpers.h"
+#include "shell/board_view.h"
+#include "shell/views.h"
 
+namespace shell {
 namespace {
 
 const QString kSolved = QStringLiteral("Obrázek je kompletní!");
@@ -22,19 +24,13 @@ void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 QColor pixel_colour(const QImage& img) { return img.isNull() ? QColor() : QColor(img.pixel(img.width() / 4, img.height() / 4)); }
 
 struct Chooser : ::testing::Test {
-    support::GameFolder folder;
+    // Pictures: red, missing, green, blue; the second entry names no file.
+    // Window 0x008080, factor 0.
+    support::ChooserFolder folder{{"red.png", "missing.png", "green.png", "blue.png"}, "32896\r\n0\r\n255\r\n1\r\n0\r\n"};
     std::unique_ptr<MainWindow> w;
     std::unique_ptr<support::MessageRecorder> messages;
 
-    // Pictures: red, missing, green, blue; the second entry names no file.
-    void SetUp() override {
-        folder.picture("red.png", {0xff0000});
-        folder.picture("green.png", {0x00ff00});
-        folder.picture("blue.png", {0x0000ff});
-        folder.list({"red.png", "missing.png", "green.png", "blue.png"});
-        folder.settings("32896\r\n0\r\n255\r\n1\r\n0\r\n");  // window 0x008080, factor 0
-        start();
-    }
+    void SetUp() override { start(); }
     void start() {
         messages.reset();
         w.reset();
@@ -46,39 +42,36 @@ struct Chooser : ::testing::Test {
     PictureChooser* open() {
         w->open_chooser();
         wait_for_pictures();
-        return w->chooser();
+        return support::chooser_of(*w);
     }
     void press(const char* name) {
-        ASSERT_NE(w->chooser(), nullptr);
-        QTest::mouseClick(w->chooser()->findChild<QPushButton*>(name), Qt::LeftButton);
+        ASSERT_NE(support::chooser_of(*w), nullptr);
+        QTest::mouseClick(support::chooser_of(*w)->findChild<QPushButton*>(name), Qt::LeftButton);
         wait_for_pictures();
     }
     // Pictures decode beside the window; a busy machine may take longer than
     // the chooser waits for them.
     void wait_for_pictures() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->chooser() || w->chooser()->previews().settled(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !support::chooser_of(*w) || support::chooser_of(*w)->previews().settled(); }, 10000));
     }
-    QColor preview() const { return pixel_colour(w->chooser()->preview()); }
+    QColor preview() const { return pixel_colour(support::chooser_of(*w)->preview()); }
     QColor game_picture() const {
         return pixel_colour(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage());
     }
-    std::ptrdiff_t current() const { return w->files().pictures.current(); }
 };
 
 TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
     press("previousButton");  // "<" at the first entry shows it again
-    EXPECT_EQ(current(), 0);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
     press("nextButton");  // onto the missing picture: the preview keeps red
-    EXPECT_EQ(current(), 1);
     EXPECT_EQ(preview(), QColor(255, 0, 0));
     EXPECT_TRUE(messages->texts.isEmpty());
-    press("nextButton");
+    press("nextButton");  // one step on from the missing picture, not two
+    EXPECT_EQ(preview(), QColor(0, 255, 0));
     press("nextButton");
     press("nextButton");  // ">" at the last entry stays there
-    EXPECT_EQ(current(), 3);
     EXPECT_EQ(preview(), QColor(0, 0, 255));
     // The main window's thumbnail is the chooser's no business: no game yet.
     const auto* thumbnail = w->findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview");
@@ -91,12 +84,11 @@ TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
     press("nextButton");  // missing.png
     press("okButton");
     settle();
-    EXPECT_EQ(w->chooser(), nullptr);
+    EXPECT_EQ(support::chooser_of(*w), nullptr);
     EXPECT_EQ(game_picture(), QColor(255, 0, 0));
     // The next opening starts from the failed entry; ">" goes on from it.
     open();
-    EXPECT_EQ(current(), 1);
-    EXPECT_TRUE(w->chooser()->preview().isNull());  // nothing could be shown at opening
+    EXPECT_TRUE(support::chooser_of(*w)->preview().isNull());  // nothing could be shown at opening
     press("nextButton");
     EXPECT_EQ(preview(), QColor(0, 255, 0));
 }
@@ -152,7 +144,6 @@ TEST_F(Chooser, ANewGameDuringPlayDropsItWithoutAWord) {
     QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame12"), Qt::LeftButton);
     press("okButton");
     EXPECT_TRUE(board::solved(w->game()));
-    EXPECT_FALSE(w->completion_check_running());
     EXPECT_FALSE(w->findChild<QWidget*>("moveCounter")->isVisible());
     EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "0");
     EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
@@ -164,10 +155,10 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
     folder.list({});
     start();
     open();
-    EXPECT_TRUE(w->chooser()->preview().isNull());
+    EXPECT_TRUE(support::chooser_of(*w)->preview().isNull());
     press("previousButton");
     press("nextButton");
-    EXPECT_EQ(current(), -1);
+    EXPECT_EQ(support::shown_name(*support::chooser_of(*w)), QStringLiteral("Bez obrázku"));  // no entry to step to
     press("okButton");
     EXPECT_TRUE(w->findChild<ui::ImageView*>("tileImage1")->picture().isNull());
     EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
@@ -176,7 +167,7 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
 struct About : Chooser {
     AboutBox* open_about() {
         w->open_about_box();
-        return w->about();
+        return support::about_box_of(*w);
     }
 };
 
@@ -200,15 +191,15 @@ TEST_F(About, EnterAndEscCloseTheBox) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(a));
         QTest::keyClick(a->findChild<QWidget*>("okButton"), key);
         settle();
-        EXPECT_EQ(w->about(), nullptr) << key;
+        EXPECT_EQ(support::about_box_of(*w), nullptr) << key;
     }
 }
 
 TEST_F(About, KonecClosesEveryWindow) {
     open();
     open_about();
-    QPointer<PictureChooser> chooser = w->chooser();
-    QPointer<AboutBox> about = w->about();
+    QPointer<PictureChooser> chooser = support::chooser_of(*w);
+    QPointer<AboutBox> about = support::about_box_of(*w);
     w->quit();
     settle();
     EXPECT_TRUE(chooser.isNull());
@@ -217,3 +208,4 @@ TEST_F(About, KonecClosesEveryWindow) {
 }
 
 }  // namespace
+}  // namespace shell

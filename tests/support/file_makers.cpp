@@ -1,11 +1,11 @@
-#include "file_makers.h"
+#include "tests/support/file_makers.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "files/windows_api.h"
 #include <winioctl.h>
 #else
 #include <sys/stat.h>

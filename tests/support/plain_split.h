@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictures::oracle {
+namespace support::oracle {
 
 // CR LF, a lone CR and a lone LF each end a line; a final line end adds no
 // entry; at most `limit` lines.
@@ -29,4 +29,4 @@ inline std::vector<std::string> split_plainly(std::string_view s,
     return out;
 }
 
-}  // namespace pictures::oracle
+}  // namespace support::oracle

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "qstring_print.h"
+#include "tests/support/qstring_print.h"
 
 // A fresh temporary folder that is the current folder while a test runs.
 class InTempFolder : public ::testing::Test {

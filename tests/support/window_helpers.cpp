@@ -1,4 +1,4 @@
-#include "window_helpers.h"
+#include "tests/support/window_helpers.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -40,8 +40,16 @@ void GameFolder::settings(const QByteArray& items) const { write("Vavedodov.ini"
 
 void GameFolder::list(const QStringList& lines) const { write("list.txt", lines.join("\r\n").toUtf8()); }
 
+ChooserFolder::ChooserFolder(const QStringList& entries, const QByteArray& items) {
+    picture("red.png", {0xff0000});
+    picture("green.png", {0x00ff00});
+    picture("blue.png", {0x0000ff});
+    list(entries);
+    settings(items);
+}
+
 MessageRecorder::MessageRecorder() {
-    previous_ = messages::set_sink([this](const QString& text) {
+    previous_ = shell::messages::set_sink([this](const QString& text) {
         texts << text;
         const QWidgetList windows = QApplication::topLevelWidgets();
         window_visible.push_back(std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
@@ -49,7 +57,7 @@ MessageRecorder::MessageRecorder() {
     });
 }
 
-MessageRecorder::~MessageRecorder() { messages::set_sink(previous_); }
+MessageRecorder::~MessageRecorder() { shell::messages::set_sink(previous_); }
 
 namespace {
 

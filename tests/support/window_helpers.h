@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "board.h"
-#include "messages.h"
-#include "qstring_print.h"
+#include "board/board.h"
+#include "shell/messages.h"
+#include "tests/support/qstring_print.h"
 
 class QWidget;
 
@@ -35,6 +35,15 @@ private:
     QString previous_;
 };
 
+// A game folder for the chooser: red.png, green.png and blue.png, each of one
+// colour, listed as entries (by default red, a picture that is missing, green
+// and blue), with the given settings items.
+class ChooserFolder : public GameFolder {
+public:
+    explicit ChooserFolder(const QStringList& entries = {"red.png", "missing.png", "green.png", "blue.png"},
+                           const QByteArray& items = "12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+};
+
 // Records every message instead of showing a box; notes whether any window
 // of the program was visible at that moment.
 class MessageRecorder {
@@ -46,7 +55,7 @@ public:
     std::function<void()> during;  // runs inside each message, as a nested event would
 
 private:
-    messages::Sink previous_;
+    shell::messages::Sink previous_;
 };
 
 // The tiles to click, in order, to bring the board back to the solved layout.

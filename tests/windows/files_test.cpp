@@ -1,11 +1,11 @@
 // Files as Windows has them: device names in any folder, the device
 // namespace, names beyond any ANSI code page, files that another program
 // holds open, and the paths that lists written on Windows hold.
-#include "file_io.h"
-#include "loader.h"
-#include "paths.h"
-#include "startup.h"
-#include "temp_folder.h"
+#include "files/file_io.h"
+#include "pictures/loader.h"
+#include "files/paths.h"
+#include "files/startup.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,13 +16,16 @@
 #include <filesystem>
 #include <string>
 
-#include "windows_api.h"
+#include "files/windows_api.h"
 
 namespace fs = std::filesystem;
 
-namespace pictures {
+namespace files {
 namespace {
 
+using pictures::load_picture;
+using pictures::Loaded;
+using pictures::PictureLoad;
 using Status = FileBytes::Status;
 
 // A fresh temporary folder that is the current folder while a test runs.
@@ -232,4 +235,4 @@ TEST_F(WindowsFiles, PathsAsListsWriteThem) {
 }
 
 }  // namespace
-}  // namespace pictures
+}  // namespace files
