@@ -13,7 +13,7 @@ source_pids=()
 # is a plain colour, so the chooser's preview tells which one it shows.
 drop_folder() {
   mkdir -p "$1/fotky"
-  python3 "$here_drag/plain_png.py" "$1/a.png" 200,40,40 "$1/b.png" 40,40,200 "$1/léto.png" 40,200,40 \
+  python3 "$here_drag/../plain_png.py" "$1/a.png" 200,40,40 "$1/b.png" 40,40,200 "$1/léto.png" 40,200,40 \
     "$1/fotky/IMG_10.png" 200,40,200 "$1/fotky/IMG_2.png" 220,220,40 || fail "could not make the pictures"
   echo "text" >"$1/poznámky.txt"
   printf 'seznam.txt\r\n12632256\r\n8421504\r\n0\r\n1\r\n1\r\n' >"$1/Vavedodov.ini"
