@@ -124,7 +124,7 @@ def completion_box():
 
 def play(main, how):
     """Solves the shuffled board by actions or by keys; returns the tiles moved."""
-    moves = solve(board(main), lambda: fail('the shuffled board is too far from home for this test'))
+    moves = solve(board(main), lambda: fail('the board read cannot come home: a misread board'))
     if not moves:
         return []
     for k in moves:

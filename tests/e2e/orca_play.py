@@ -243,7 +243,7 @@ def main():
     # One tile there and back, then the way home: the same tile twice in a row.
     first = next(at[hole + off] for off in (1, -1, 4, -4) if 1 <= hole + off <= 16
                  and not (off in (1, -1) and (hole + off - 1) // 4 != (hole - 1) // 4))
-    moves = [first, first] + solve(at, lambda: fail('the shuffled board is too far from home for this test'))
+    moves = [first, first] + solve(at, lambda: fail('the board read cannot come home: a misread board'))
     for n, k in enumerate(moves, 1):
         slot = {t: s for s, t in at.items()}
         keys = [arrow(at, k)]
