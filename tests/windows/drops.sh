@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-drops.XXXXXX")
 source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 source "$SOURCE_DIR/tests/drops/drag.sh"  # drop_folder, drop_sequence, drag_and_drop
-need wine wineboot wineserver Xvfb xdotool xwininfo import convert unzip python3
+need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" unzip python3
 
 start_xvfb
 step "a clean wine prefix"
