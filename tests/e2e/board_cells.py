@@ -1,12 +1,15 @@
 """The board as a screen reader reads it over AT-SPI, and the way home: what
-the AT-SPI and the Orca runs share. Slots and tiles count 1..16 from the top
-left, row by row; tile 16 is the hole."""
+the AT-SPI and the Orca runs share, with their steps, failures and keys.
+Slots and tiles count 1..16 from the top left, row by row; tile 16 is the
+hole."""
 
 import os
 import re
+import subprocess
 import sys
 import time
 
+import pyatspi
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
@@ -15,6 +18,28 @@ from solver import way_home  # noqa: E402
 SOLVED = 'Obrázek je kompletní!'
 TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
 HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
+
+
+def step(text):
+    print('--', text, flush=True)
+
+
+def fail(text):
+    print('FAIL:', text, flush=True)
+    sys.exit(1)
+
+
+def key(*keys):
+    """Real key events, as xdotool names the keys."""
+    subprocess.run(['xdotool', 'key', '--clearmodifiers'] + list(keys), check=True)
+
+
+def game_app(pid):
+    """The program of process pid as an application over AT-SPI, or None."""
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.get_process_id() == pid:
+            return a
+    return None
 
 
 def pump(seconds, nap=0.01):

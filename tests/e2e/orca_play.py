@@ -23,21 +23,12 @@ import time
 
 import pyatspi
 
-from board_cells import SOLVED, arrow, board_from, pump, solve, walk
+from board_cells import SOLVED, arrow, board_from, fail, game_app as app, key, pump, solve, step, walk
 
 PROGRAM, GAME_DIR, WORK = sys.argv[1:4]
 SEED = os.environ.get('VAVEDODOV_SHUFFLE_SEED', '1')
 CAP = 60  # seconds to wait for any one thing: generous, for a loaded machine
 LINE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
-
-
-def fail(text):
-    print('FAIL:', text, flush=True)
-    sys.exit(1)
-
-
-def step(text):
-    print('--', text, flush=True)
 
 
 class Speech:
@@ -108,10 +99,6 @@ def wait_to_hear(mark, wanted, what):
     fail('%s: waited %d s to hear %s; heard %s' % (what, CAP, wanted, speech.since(mark)))
 
 
-def key(name):
-    subprocess.run(['xdotool', 'key', '--clearmodifiers', name], check=True)
-
-
 steps = []  # (what, mark, the utterances expected, in order, once each)
 
 
@@ -141,13 +128,6 @@ def check_steps():
 
 
 # --- the board, read over AT-SPI to find the way home ---------------------------------
-
-def app(pid):
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.get_process_id() == pid:
-            return a
-    return None
-
 
 def board_now(pid):
     """slot (1..16) -> tile (16 the hole), from the cells' names."""

@@ -26,6 +26,30 @@ new_prefix() {
   [ -f "$1/system.reg" ] || fail "no wine prefix was made at $1"
 }
 
+# clean_prefix: Xvfb started, and a clean wine prefix at work/prefix, its
+# path in prefix.
+clean_prefix() {
+  start_xvfb
+  step "a clean wine prefix"
+  prefix=$work/prefix
+  new_prefix "$prefix"
+}
+
+# unpack_zip ZIP: the zip unpacked into the prefix's drive C:; sets game, the
+# folder of its vavedodov.exe.
+unpack_zip() {
+  unzip -q "$1" -d "$prefix/drive_c" || fail "unzip failed"
+  game=$(dirname "$(find "$prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
+  [ -f "$game/vavedodov.exe" ] || fail "no vavedodov.exe in $1"
+}
+
+# package_version FILE EXT: sets version from the name of a zip or an
+# installer, vavedodov-VERSION-win64.EXT.
+package_version() {
+  version=$(basename "$1" | sed -n "s/^vavedodov-\(.*\)-win64\.$2\$/\1/p")
+  [ -n "$version" ] || fail "$1 is not named vavedodov-VERSION-win64.$2"
+}
+
 # in_prefix COMMAND...: runs a command in the prefix's environment.
 in_prefix() { env -i "${wine_env[@]}" "$@"; }
 

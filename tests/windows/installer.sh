@@ -34,13 +34,8 @@ source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 
 source "$SOURCE_DIR/tests/drops/drag.sh"  # wait_preview
 need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" python3 x86_64-w64-mingw32-objdump
-version=$(basename "$installer" | sed -n 's/^vavedodov-\(.*\)-win64\.exe$/\1/p')
-[ -n "$version" ] || fail "$installer is not named vavedodov-VERSION-win64.exe"
-
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
+package_version "$installer" exe
+clean_prefix
 drive_files() { (cd "$prefix/drive_c" && find . | LC_ALL=C sort); }
 # registry_names_game: true when a registry file of the prefix names the game.
 registry_names_game() { grep -qi 'vavedodov' "$prefix"/*.reg; }

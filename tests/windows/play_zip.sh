@@ -30,13 +30,8 @@ source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 log_skip='loaddll\|fixme'
 
 need wine wineboot wineserver Xvfb xdotool xwininfo xclip "$IMPORT" "$CONVERT" unzip python3 x86_64-w64-mingw32-objdump
-version=$(basename "$zip" | sed -n 's/^vavedodov-\(.*\)-win64\.zip$/\1/p')
-[ -n "$version" ] || fail "$zip is not named vavedodov-VERSION-win64.zip"
-
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
+package_version "$zip" zip
+clean_prefix
 
 step "unpacking $(basename "$zip")"
 games="$prefix/drive_c/Hrátky"

@@ -18,13 +18,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-scale.XXXXXX")
 source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit; fail keeps the shots in artefacts
 need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" unzip python3
 
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
-unzip -q "$zip" -d "$prefix/drive_c" || fail "unzip failed"
-game=$(dirname "$(find "$prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
-[ -f "$game/vavedodov.exe" ] || fail "no vavedodov.exe in $zip"
+clean_prefix
+unpack_zip "$zip"
 folder=$prefix/drive_c/Hra
 mkdir -p "$folder"
 python3 "$here/gradient_board.py" make "$folder/obraz.png" 720 || fail "could not make the picture"
