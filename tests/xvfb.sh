@@ -35,12 +35,7 @@ trap cleanup EXIT
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  poll 100 0.1 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
 }
@@ -127,15 +122,12 @@ visible_windows() {
 
 # appears TITLE_REGEX [TENTHS]: true once a visible window has the title,
 # its id in win; false when none has after TENTHS tenths of a second (a
-# minute by default).
+# minute by default), however slowly the machine answers.
 appears() {
-  local i
-  for ((i = 0; i < ${2:-600}; i++)); do
-    win=$(find_window "$1")
-    [ -n "$win" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  local tenths=${2:-600}
+  win=$({ timeout "$((tenths / 10)).$((tenths % 10))" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null ||
+    true; } | head -n1)
+  [ -n "$win" ]
 }
 
 # wait_window TITLE_REGEX WHAT: waits (a minute at most) for a visible
@@ -148,12 +140,12 @@ $(visible_windows)"
 # wait_gone TITLE_REGEX WHAT: waits (a minute at most) until no visible
 # window has the title.
 wait_gone() {
-  local i
-  for ((i = 0; i < 600; i++)); do
+  local end=$((SECONDS + 60))
+  while ((SECONDS < end)); do
     [ -z "$(find_window "$1")" ] && return 0
     sleep 0.1
   done
-  fail "$2 stayed open"
+  [ -z "$(find_window "$1")" ] || fail "$2 stayed open"
 }
 
 # click X Y: a real click at a screen point; the pointer comes to rest first,

@@ -86,11 +86,7 @@ launch() {
   rm -f "$work/pid"
   (cd "$folder" && exec env -i "${game_env[@]}" dbus-run-session -- \
     bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@") >"$work/game.log" 2>&1 &
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [ -s "$work/pid" ] && break
-    sleep 0.1
-  done
+  poll 50 0.1 test -s "$work/pid"
   game_pid=$(cat "$work/pid" 2>/dev/null)
   [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
 }

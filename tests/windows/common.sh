@@ -1,7 +1,7 @@
-# Helpers of the Windows package tests (play_zip.sh, installer.sh); sourced,
-# not run. The caller sets `work` (a scratch folder, removed on exit with
-# everything the test started) and SOURCE_DIR (the checkout, for the demo
-# folder's files).
+# Helpers of the Windows package tests (play_zip.sh, installer.sh, scale.sh,
+# drops.sh); sourced, not run. The caller sets `work` (a scratch folder,
+# removed on exit with everything the test started) and SOURCE_DIR (the
+# checkout, for the demo folder's files).
 
 packages_file=tools/windows/packages.txt
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # step, problem, fail, finish, need
