@@ -1,21 +1,54 @@
-# The tests' X session: a private X server, the windows on it and the
-# programs started there. Sourced, not run: the caller has a scratch folder
-# in `work` and a `fail` function, and kills xvfb_pid at its end.
+# The tests' X session: a private X server, its session bus, the windows on
+# it and the programs started there. Sourced, not run: the caller has a
+# scratch folder in `work` and a `fail` function (tests/checks.sh).
+#
+# On exit everything the session started is ended and work removed: the
+# game (game_pid), what the caller ends itself (its function end_own, where
+# it defines one), the programs in `started` (last first, each with what it
+# started), and the X server.
+xvfb_pid=""
+game_pid=""
+started=()
+
+# end_tree PID: a process and, first, everything it started, found by parent
+# id: the buses start their services, the speech server its synthesiser.
+end_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do end_tree "$child"; done
+  kill "$1" 2>/dev/null
+}
+
+cleanup() {
+  set +e
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  declare -F end_own >/dev/null && end_own
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do end_tree "${started[i]}"; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${work:-}" ] && rm -rf "$work"
+}
+trap cleanup EXIT
 
 # start_xvfb [XVFB_OPTION...]: a private X server on a display number that it
 # picks itself; sets xvfb_pid and exports DISPLAY.
-xvfb_pid=""
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  poll 100 0.1 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
+}
+
+# start_bus: a private session bus, as a desktop gives every program, so that
+# nothing of the machine's session is reached; exports its address in
+# DBUS_SESSION_BUS_ADDRESS and ends it, with the services it started, on exit.
+start_bus() {
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  export DBUS_SESSION_BUS_ADDRESS
+  started+=("$(sed -n 2p <<<"$bus")")
 }
 
 # window_geometry ID: sets wx wy ww wh of a window, in screen coordinates,
@@ -61,4 +94,98 @@ screen_settled() {
     sleep 0.1
   done
   fail "the screen kept changing"
+}
+
+# poll TIMES PAUSE COMMAND...: runs COMMAND until it succeeds, TIMES times at
+# most with PAUSE seconds after each, then once more; the status of its last run.
+poll() {
+  local times=$1 pause=$2 i
+  shift 2
+  for ((i = 0; i < times; i++)); do
+    "$@" && return 0
+    sleep "$pause"
+  done
+  "$@"
+}
+
+# ---------------------------------------------------------------- windows
+# find_window TITLE_REGEX: the id of a visible window, or nothing.
+find_window() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -n1; }
+
+# visible_windows: the visible windows' titles and geometries, a line each.
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "  $(xdotool getwindowname "$id") ($(xwininfo -id "$id" | awk '/geometry/ {print $2}'))"
+  done
+}
+
+# appears TITLE_REGEX [TENTHS]: true once a visible window has the title,
+# its id in win; false when none has after TENTHS tenths of a second (a
+# minute by default), however slowly the machine answers.
+appears() {
+  local tenths=${2:-600}
+  win=$({ timeout "$((tenths / 10)).$((tenths % 10))" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null ||
+    true; } | head -n1)
+  [ -n "$win" ]
+}
+
+# wait_window TITLE_REGEX WHAT: waits (a minute at most) for a visible
+# window; its id in $win.
+wait_window() {
+  appears "$1" || fail "$2 did not appear (no visible window named /$1/); visible windows:
+$(visible_windows)"
+}
+
+# wait_gone TITLE_REGEX WHAT: waits (a minute at most) until no visible
+# window has the title.
+wait_gone() {
+  local end=$((SECONDS + 60))
+  while ((SECONDS < end)); do
+    [ -z "$(find_window "$1")" ] && return 0
+    sleep 0.1
+  done
+  [ -z "$(find_window "$1")" ] || fail "$2 stayed open"
+}
+
+# click X Y: a real click at a screen point; the pointer comes to rest first,
+# as wine takes a press for where the pointer last moved to.
+click() {
+  xdotool mousemove "$1" "$2" || fail "xdotool mousemove failed"
+  sleep 0.2
+  xdotool click 1 || fail "xdotool click failed"
+}
+
+# click_until X Y CHECK: clicks until the command CHECK succeeds, which is
+# polled for ten seconds after each click; three clicks at most. False when
+# CHECK never succeeded. For clicks that a second time do no harm.
+click_until() {
+  local try i
+  for ((try = 0; try < 3; try++)); do
+    click "$1" "$2"
+    for ((i = 0; i < 50; i++)); do
+      "$3" && return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
+# menu_walk MENU X Y N: the menu MENU, whose title is at the screen point
+# X Y, opened by a real click on the title and seen open by its popup (one
+# more visible window), then its Nth item chosen by real keys: Down N times,
+# then Return.
+menu_walk() {
+  local i before after
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+  click "$2" "$3"
+  for ((i = 0; i < 100; i++)); do
+    after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+    ((after > before)) && break
+    sleep 0.1
+  done
+  ((after > before)) || fail "the menu \"$1\" did not open on a click on its title"
+  sleep 0.3
+  for ((i = 0; i < $4; i++)); do xdotool key Down; done
+  xdotool key Return
 }

@@ -47,17 +47,9 @@ out=$(realpath "$out")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-shots.XXXXXX")
 # shellcheck source=../tests/xvfb.sh
-. "$top/tests/xvfb.sh"  # start_xvfb, screen_settled
-game_pid=""
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$windows" ] && [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$top/tests/xvfb.sh"  # start_xvfb, appears, window_geometry, screen_settled; ends the game and Xvfb on exit
+# On exit, the wine prefix's programs too.
+end_own() { [ -n "$windows" ] && [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null; }
 fail() {
   echo "screenshots.sh: $*" >&2
   exit 1
@@ -88,17 +80,8 @@ else
 fi
 game_pid=$!
 
-# wait_window TITLE_REGEX: a visible window's id, waited for a minute at most.
-wait_window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "no window /$1/ within a minute: $(tail -n 5 "$work/game.log")"
-}
-
+# wait_window TITLE_REGEX: waits a minute at most for a visible window; its id in win.
+wait_window() { appears "$1" || fail "no window /$1/ within a minute: $(tail -n 5 "$work/game.log")"; }
 
 # shoot NAME: the main window's area of the screen, as NAME.png.
 shoot() {
@@ -107,9 +90,8 @@ shoot() {
   echo "$out/$1.png"
 }
 
-main=$(wait_window '^Vavedodov - Raderiz$')
-read -r wx wy < <(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
-read -r ww wh < <(xwininfo -id "$main" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+wait_window '^Vavedodov - Raderiz$'
+window_geometry "$win"
 geometry="${ww}x${wh}+${wx}+${wy}"
 sleep 1.5  # the start-up timer turns the shuffle button white after a second
 shoot intro
@@ -118,7 +100,7 @@ shoot intro
 # window has the keyboard from then on.
 xdotool mousemove $((wx + ww - 40)) $((wy + wh / 2)) click 1
 xdotool key ctrl+n
-wait_window '^Zvolení obrázku$' >/dev/null
+wait_window '^Zvolení obrázku$'
 xdotool key Right Right
 shoot chooser
 
@@ -131,7 +113,7 @@ xdotool key Left Up Right Down Left Up
 shoot game
 
 xdotool key alt+h o
-wait_window '^O hře Vavedodov$' >/dev/null
+wait_window '^O hře Vavedodov$'
 shoot about
 xdotool key Escape
 sleep 0.5

@@ -41,35 +41,15 @@ mkdir -p "$out"
 out=$(realpath "$out")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-seeded.XXXXXX")
-game_pid=""
 fail() {
   echo "seeded_shots.sh: $*" >&2
   exit 1
 }
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=../tests/xvfb.sh
-. "$top/tests/xvfb.sh"
+. "$top/tests/xvfb.sh"  # start_xvfb, appears, screen_settled; ends the game and Xvfb on exit
 start_xvfb -screen 0 2560x1600x24
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-
-# wait_window TITLE_REGEX [TENTHS]: a visible window's id, or nothing once
-# TENTHS tenths of a second (a minute by default) have passed.
-wait_window() {
-  local id i
-  for ((i = 0; i < ${2:-600}; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-}
 
 shoot() {
   screen_settled
@@ -86,10 +66,8 @@ start() {
     HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$1" VAVEDODOV_SHUFFLE_SEED=7 \
     "$program") >"$work/game.log" 2>&1 &
   game_pid=$!
-  local main
-  main=$(wait_window '^Vavedodov - Raderiz$')
-  [ -n "$main" ] || fail "no main window: $(tail -n 5 "$work/game.log")"
-  window_geometry "$main"
+  appears '^Vavedodov - Raderiz$' || fail "no main window: $(tail -n 5 "$work/game.log")"
+  window_geometry "$win"
   sleep 1.5  # the start-up timer turns the shuffle button white after a second
   # The panel beside the board takes a click without doing anything: the
   # window has the keyboard from then on.
@@ -107,7 +85,7 @@ for scale in 1 1.25 1.5 2; do
   start "$scale" 1.5
   shoot "$scale-intro"
   xdotool key ctrl+n
-  [ -n "$(wait_window '^Zvolení obrázku$')" ] || fail "no chooser"
+  appears '^Zvolení obrázku$' || fail "no chooser"
   shoot "$scale-chooser"
   xdotool key Right
   shoot "$scale-chooser-step"
@@ -118,7 +96,7 @@ for scale in 1 1.25 1.5 2; do
   xdotool key Left Up Right Down Left Up
   shoot "$scale-moves"
   xdotool key alt+h o
-  [ -n "$(wait_window '^O hře Vavedodov$')" ] || fail "no about box"
+  appears '^O hře Vavedodov$' || fail "no about box"
   shoot "$scale-about"
   xdotool key Escape
   stop
@@ -127,16 +105,16 @@ for scale in 1 1.25 1.5 2; do
   # bring the picture home.
   start "$scale" 0.005
   xdotool key ctrl+n
-  [ -n "$(wait_window '^Zvolení obrázku$')" ] || fail "no chooser"
+  appears '^Zvolení obrázku$' || fail "no chooser"
   screen_settled
   xdotool key Return
   screen_settled
   xdotool key space
   for key in "" Left Up; do
     [ -n "$key" ] && xdotool key "$key"
-    [ -n "$(wait_window '^Vavedodov$' 20)" ] && break
+    appears '^Vavedodov$' 20 && break
   done
-  [ -n "$(wait_window '^Vavedodov$' 20)" ] || fail "no completion at scale $scale"
+  appears '^Vavedodov$' 20 || fail "no completion at scale $scale"
   shoot "$scale-complete"
   xdotool key Return
   stop

@@ -1,11 +1,10 @@
 # Real drags and the chooser's preview, for the drop tests on Linux and under
-# wine. Sourced, not run: the caller has a scratch folder in `work`, a `fail`
-# function, window_geometry and exit_status (tests/xvfb.sh), sets
-# drag_source_command (the drag source program and what runs it) and ends
-# the drag sources in source_pids at its cleanup.
+# wine. Sourced, not run: the caller has sourced tests/checks.sh, xvfb.sh and
+# pixels.sh, has a scratch folder in `work`, and sets drag_source_command
+# (the drag source program and what runs it). The drag sources are ended
+# with the session (xvfb.sh's `started`).
 
 here_drag=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source_pids=()
 
 # drop_folder DIR: the game folder of the drop tests: a list of a.png (red)
 # and b.png (blue), and beside it léto.png (green), the folder fotky with
@@ -13,7 +12,7 @@ source_pids=()
 # is a plain colour, so the chooser's preview tells which one it shows.
 drop_folder() {
   mkdir -p "$1/fotky"
-  python3 "$here_drag/plain_png.py" "$1/a.png" 200,40,40 "$1/b.png" 40,40,200 "$1/léto.png" 40,200,40 \
+  python3 "$here_drag/../plain_png.py" "$1/a.png" 200,40,40 "$1/b.png" 40,40,200 "$1/léto.png" 40,200,40 \
     "$1/fotky/IMG_10.png" 200,40,200 "$1/fotky/IMG_2.png" 220,220,40 || fail "could not make the pictures"
   echo "text" >"$1/poznámky.txt"
   printf 'seznam.txt\r\n12632256\r\n8421504\r\n0\r\n1\r\n1\r\n' >"$1/Vavedodov.ini"
@@ -61,31 +60,6 @@ drop_sequence() {
   wait_preview green "\"<\" once more leads to léto.png, the entry before the folder"
 }
 
-# The window helpers that tests/windows/common.sh has too.
-if ! declare -F find_window >/dev/null; then
-  # find_window TITLE_REGEX: the id of a visible window, or nothing.
-  find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-
-  # wait_window TITLE_REGEX WHAT: waits (a minute at most) for a visible
-  # window; its id in $win.
-  wait_window() {
-    local i
-    for ((i = 0; i < 600; i++)); do
-      win=$(find_window "$1")
-      [ -n "$win" ] && return 0
-      sleep 0.1
-    done
-    fail "$2 did not appear (no visible window named /$1/)"
-  }
-
-  # click X Y: a real click at a screen point, the pointer at rest first.
-  click() {
-    xdotool mousemove "$1" "$2" || fail "xdotool mousemove failed"
-    sleep 0.2
-    xdotool click 1 || fail "xdotool click failed"
-  }
-fi
-
 # drag_and_drop X Y ACTION ARG...: starts the drag source with ARG... (paths,
 # or --text TEXT), presses it, moves the pointer over to the screen point X Y
 # in steps and releases it there once the target has answered with ACTION
@@ -94,7 +68,7 @@ drag_and_drop() {
   local x=$1 y=$2 want=$3 i sx sy steps=12
   shift 3
   "${drag_source_command[@]}" "$@" >"$work/source.out" 2>"$work/source.err" &
-  source_pids+=($!)
+  started+=($!)
   wait_window '^drag source$' 'the drag source'
   window_geometry "$win"
   sx=$((wx + ww / 2)) sy=$((wy + wh / 2))
@@ -137,12 +111,12 @@ drag_and_drop() {
 # preview_colour: the name of the plain colour the chooser's preview shows
 # (its inner part), or "other"; the chooser's client area is at cx cy.
 preview_colour() {
-  import -window root "$work/preview.png" 2>/dev/null || { echo other; return; }
-  convert "$work/preview.png" -crop "105x105+$((cx + 28))+$((cy + 28))" +repage -scale 1x1\! -depth 8 txt:- |
-    awk -F'[(),]+' 'NR == 2 {
+  "$IMPORT" -window root "$work/preview.png" 2>/dev/null || { echo other; return; }
+  mean_colour "$work/preview.png" $((cx + 28)) $((cy + 28)) 105 105 |
+    awk '{
       split("red 200 40 40 blue 40 40 200 green 40 200 40 magenta 200 40 200 yellow 220 220 40", c, " ")
       for (i = 1; i <= 20; i += 4)
-        if ((($3 - c[i+1]) ^ 2) + (($4 - c[i+2]) ^ 2) + (($5 - c[i+3]) ^ 2) < 900) { print c[i]; exit }
+        if ((($1 - c[i+1]) ^ 2) + (($2 - c[i+2]) ^ 2) + (($3 - c[i+3]) ^ 2) < 900) { print c[i]; exit }
       print "other"
     }'
 }

@@ -13,26 +13,11 @@ source_prog=$(realpath "${2:?usage: drops.sh PROGRAM DRAG_SOURCE}")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-drops.XXXXXX")
 source "$here/../checks.sh"  # problem, fail, finish, need
-source "$here/../xvfb.sh"    # start_xvfb, window_geometry, exit_status
-source "$here/drag.sh"       # drop_sequence, drag_and_drop, wait_preview, find_window, ...
+source "$here/../xvfb.sh"    # start_xvfb, start_bus, window_geometry, ...; ends what it started on exit
+source "$here/../pixels.sh"  # mean_colour
+source "$here/drag.sh"       # drop_sequence, drag_and_drop, wait_preview, ...
 drag_source_command=("$source_prog")
-game_pid="" bus_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  local pid
-  for pid in "${source_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/game.log" ] && { echo "the program's output:" >&2; tail -n 20 "$work/game.log" >&2; }
-  exit 1
-}
-need Xvfb xdotool xwininfo import convert python3 dbus-daemon
+need Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" python3 dbus-daemon
 
 game=$work/hra
 mkdir -p "$work/home" "$work/runtime"
@@ -42,11 +27,7 @@ drop_folder "$game"
 start_xvfb
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-# A private session bus, so that nothing of the machine's session is reached.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "dbus-daemon failed"
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-bus_pid=$(sed -n 2p <<<"$bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_bus
 
 # The toolkit's drag-and-drop log goes into the program's output, which a
 # failure shows.

@@ -7,26 +7,16 @@ Usage: atspi_play.py PID        (the game's process, already started with
 Prints one line per step and exits non-zero on the first failure.
 """
 
-import subprocess
 import sys
 import time
 
 import pyatspi
 
-from board_cells import SOLVED, arrow, board_from, pump, solve, walk
+from board_cells import SOLVED, arrow, board_from, fail, game_app, key, pump, solve, step, walk
 
 PID = int(sys.argv[1])
 
 told = []  # the moves that the board told through its focused cell, in order
-
-
-def step(text):
-    print('--', text, flush=True)
-
-
-def fail(text):
-    print('FAIL:', text, flush=True)
-    sys.exit(1)
 
 
 def wait_for(what, predicate, seconds=60):
@@ -46,11 +36,7 @@ def wait_for(what, predicate, seconds=60):
 
 
 def app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for a in desktop:
-        if a is not None and a.get_process_id() == PID:
-            return a
-    return None
+    return game_app(PID)
 
 
 def find(root, predicate):
@@ -102,10 +88,6 @@ def tile_obj(main, k):
     return hits[0] if hits else None
 
 
-def key(*keys):
-    subprocess.run(['xdotool', 'key', '--clearmodifiers'] + list(keys), check=True)
-
-
 def on_focus(event):
     """A cell of the board shown focused: a move told, as "name. description"."""
     src = event.source
@@ -124,7 +106,7 @@ def completion_box():
 
 def play(main, how):
     """Solves the shuffled board by actions or by keys; returns the tiles moved."""
-    moves = solve(board(main), lambda: fail('the shuffled board is too far from home for this test'))
+    moves = solve(board(main), lambda: fail('the board read cannot come home: a misread board'))
     if not moves:
         return []
     for k in moves:

@@ -1,16 +1,45 @@
 """The board as a screen reader reads it over AT-SPI, and the way home: what
-the AT-SPI and the Orca runs share. Slots and tiles count 1..16 from the top
-left, row by row; tile 16 is the hole."""
+the AT-SPI and the Orca runs share, with their steps, failures and keys.
+Slots and tiles count 1..16 from the top left, row by row; tile 16 is the
+hole."""
 
-import collections
+import os
 import re
+import subprocess
+import sys
 import time
 
+import pyatspi
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from solver import way_home  # noqa: E402
 
 SOLVED = 'Obrázek je kompletní!'
 TILE = re.compile(r'^Dílek (\d+), řádek (\d), sloupec (\d)$')
 HOLE = re.compile(r'^Volné pole, řádek (\d), sloupec (\d)$')
+
+
+def step(text):
+    print('--', text, flush=True)
+
+
+def fail(text):
+    print('FAIL:', text, flush=True)
+    sys.exit(1)
+
+
+def key(*keys):
+    """Real key events, as xdotool names the keys."""
+    subprocess.run(['xdotool', 'key', '--clearmodifiers'] + list(keys), check=True)
+
+
+def game_app(pid):
+    """The program of process pid as an application over AT-SPI, or None."""
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.get_process_id() == pid:
+            return a
+    return None
 
 
 def pump(seconds, nap=0.01):
@@ -47,35 +76,13 @@ def board_from(objects):
     return at if len(at) == 16 and sorted(at.values()) == list(range(1, 17)) else None
 
 
-def solve(at, too_far):
-    """The tiles to move, in order, to bring the board at home (breadth
-    first); too_far(), which must not return, when the search grows past
-    3,000,000 boards."""
-    start, goal = tuple(at[s] for s in range(1, 17)), tuple(range(1, 17))
-    prev = {start: None}
-    queue = collections.deque([start])
-    while queue:
-        state = queue.popleft()
-        if state == goal:
-            break
-        h = state.index(16)
-        for d in (-4, 4, -1, 1):
-            n = h + d
-            if n < 0 or n > 15 or (d in (-1, 1) and n // 4 != h // 4):
-                continue
-            s = list(state)
-            s[h], s[n] = s[n], s[h]
-            s = tuple(s)
-            if s not in prev:
-                prev[s] = (state, state[n])
-                queue.append(s)
-        if len(prev) > 3_000_000:
-            too_far()
-    moves, state = [], goal
-    while prev[state] is not None:
-        state, tile = prev[state]
-        moves.append(tile)
-    return moves[::-1]
+def solve(at, cannot):
+    """The tiles to move, in order, to bring the board home; cannot(), which
+    must not return, when the layout cannot come home (a board misread)."""
+    moves = way_home([at[s] for s in range(1, 17)])
+    if moves is None:
+        cannot()
+    return [tile for _, tile in moves]
 
 
 def arrow(at, k):

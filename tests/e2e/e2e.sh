@@ -14,48 +14,17 @@ set -uo pipefail
 
 prog=$(realpath "${1:?usage: e2e.sh PROGRAM [ARTEFACT_DIR]}")
 artefacts=${2:-}
-# The real ImageMagick tools, whatever else PATH holds.
-CONVERT=/usr/bin/convert
-IMPORT=/usr/bin/import
-
-for tool in Xvfb xdotool dbus-daemon "$CONVERT" "$IMPORT"; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/packages.txt)" >&2; exit 1; }
-done
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-e2e.XXXXXX")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../checks.sh"  # step, problem, fail, need; fail keeps the screenshots in artefacts
+source "$here/../xvfb.sh"    # start_xvfb, start_bus, wait_window, menu_walk, ...; ends what it started on exit
+source "$here/../pixels.sh"  # shot, pixels, near, count_near, rgb_of
+packages_file=tools/packages.txt
+log_lines=40
+need Xvfb xdotool dbus-daemon "$CONVERT" "$IMPORT"
 game_dir=$work/game
 shots=$work/shots
 mkdir -p "$game_dir" "$shots"
-source "$(dirname "$0")/../xvfb.sh"  # start_xvfb, xvfb_pid
-game_pid=""
-bus_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-step() { echo "-- $*"; }
-
-# Faults that do not stop the run: reported together at its end.
-problems=()
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/game.log" ]; then
-    echo "the program's output:" >&2
-    tail -n 40 "$work/game.log" >&2
-  fi
-  if [ -n "$artefacts" ]; then
-    mkdir -p "$artefacts" && cp "$shots"/*.png "$artefacts"/ 2>/dev/null
-    echo "screenshots: $artefacts" >&2
-  fi
-  exit 1
-}
 
 # ---------------------------------------------------------------- the game folder
 # Colours are 0x00BBGGRR: window background magenta, tiles pure green,
@@ -92,58 +61,12 @@ make_game() {
 listing() { (cd "$game_dir" && find . -printf '%p %s %T@\n' | sort); }
 
 # ---------------------------------------------------------------- screen helpers
-# shot NAME: a screenshot of the whole screen, its path in $s.
-shot() { s=$shots/$1.png; "$IMPORT" -window root "$s" || fail "screenshot $1 failed"; }
-
-# pixels SHOT X Y [X Y ...]: one "R G B" line (0..255) per point, screen coordinates.
-pixels() {
-  local file=$1 fmt="" x y c
-  shift
-  while (($#)); do
-    x=$1 y=$2
-    shift 2
-    for c in r g b; do fmt+="%[fx:int(255*p{$x,$y}.$c+0.5)]"; [ $c == b ] || fmt+=" "; done
-    fmt+="\n"
-  done
-  "$CONVERT" "$file" -format "$fmt" info:
-}
-
-# near "R G B" "R G B": within the tolerance that JPEG and smooth scaling need.
-near() {
-  local a b
-  read -ra a <<<"$1"
-  read -ra b <<<"$2"
-  local i d
-  for i in 0 1 2; do
-    d=$((a[i] - b[i]))
-    ((d < -48 || d > 48)) && return 1
-  done
-  return 0
-}
-
-visible_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    echo "  $(xdotool getwindowname "$id") ($(xwininfo -id "$id" | awk '/geometry/ {print $2}'))"
-  done
-}
-
 # check_title ID TITLE: the title a window manager shows (_NET_WM_NAME) is
 # exactly TITLE.
 check_title() {
   local got
   got=$(LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
-  [ "$got" == "$2" ] || problems+=("window title is \"$got\", expected \"$2\"")
-}
-
-# wait_window TITLE_REGEX WHAT: waits for a visible window, its id in $win.
-wait_window() {
-  win=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
-  if [ -z "$win" ]; then
-    echo "visible windows:" >&2
-    visible_windows >&2
-    fail "$2 did not appear (no visible window named /$1/)"
-  fi
+  [ "$got" == "$2" ] || problem "window title is \"$got\", expected \"$2\""
 }
 
 # The main window's client area lies below the menu bar; board points are in
@@ -154,22 +77,9 @@ click_client() {
   xdotool mousemove "$(cx "$1")" "$(cy "$2")" click 1 || fail "xdotool click failed"
 }
 
-# The menu "Hra" opened with a real click on its title, its item chosen with
-# real key events: Down n times, then Return.
-menu_item() {
-  local downs=$1 before after i
-  before=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l)
-  xdotool mousemove $((mx + 14)) $((my + menu_h / 2)) click 1
-  for ((i = 0; i < 50; i++)); do
-    after=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l)
-    ((after > before)) && break
-    sleep 0.1
-  done
-  ((after > before)) || fail "the menu \"Hra\" did not open on a click on its title"
-  sleep 0.2
-  for ((i = 0; i < downs; i++)); do xdotool key Down; done
-  xdotool key Return
-}
+# menu_item N: the menu "Hra" opened with a real click on its title, its Nth
+# item chosen with real key events.
+menu_item() { menu_walk Hra $((mx + 14)) $((my + menu_h / 2)) "$1"; }
 
 # Tile slot s (1..16) centre in client coordinates.
 slot_x() { echo $((7 + 120 * (($1 - 1) % 4) + 60)); }
@@ -202,16 +112,9 @@ preview() {
   pixels "$1" "${pts[@]}"
 }
 
-# count_near SHOT X Y W H "R G B": how many pixels of a client rectangle lie
+# client_near SHOT X Y W H "R G B": how many pixels of a client rectangle lie
 # near a colour.
-count_near() {
-  local r g b
-  read -r r g b <<<"$6"
-  "$CONVERT" "$1" -crop "$4x$5+$(cx "$2")+$(cy "$3")" +repage -depth 8 txt:- |
-    awk -v r="$r" -v g="$g" -v b="$b" -F'[(),]+' 'NR > 1 {
-      if ($3 - r <= 48 && r - $3 <= 48 && $4 - g <= 48 && g - $4 <= 48 && $5 - b <= 48 && b - $5 <= 48) n++
-    } END { print n + 0 }'
-}
+client_near() { count_near "$1" "$(cx "$2")" "$(cy "$3")" "$4" "$5" "$6"; }
 
 # ---------------------------------------------------------------- the run
 make_game
@@ -227,13 +130,11 @@ xdotool getdisplaygeometry >/dev/null || fail "cannot reach Xvfb on $DISPLAY"
 step "X server on $DISPLAY"
 # A session bus of its own, as a desktop gives every program: without one,
 # libdbus would start a bus itself and leave its address under the home folder.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "could not start a session bus"
-bus_addr=$(sed -n 1p <<<"$bus")
-bus_pid=$(sed -n 2p <<<"$bus")
+start_bus
 
 # A clean environment: nothing of the caller's Qt settings, empty home and XDG
 # folders. The sanitizer options pass through for the sanitized build.
-game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus_addr"
+game_env=(PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
   HOME="$home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
   XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime")
 for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -297,11 +198,7 @@ for i in $(seq 0 15); do
   near "${got[i]}" "${GRID[i]}" || fail "after \">\" chooser preview cell $((i + 1)) is ${got[i]}, expected ${GRID[i]} (second list entry)"
 done
 xdotool mousemove $((qx + 128)) $((qy + 200)) click 1
-for ((i = 0; i < 50; i++)); do
-  [ -z "$(xdotool search --onlyvisible --name '^Zvolení obrázku' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^Zvolení obrázku' 2>/dev/null)" ] || fail "the chooser stayed open after \"Ok\""
+wait_gone '^Zvolení obrázku' 'the chooser, after "Ok",'
 
 step "board in the ready phase"
 for ((i = 0; i < 30; i++)); do
@@ -315,7 +212,7 @@ for i in $(seq 0 14); do
 done
 near "${got[15]}" "$TILE" || fail "the hole (slot 16) shows ${got[15]}, expected the tile colour $TILE"
 # The shuffle button (504,8 105x25) stands white over the counter's caption.
-white=$(count_near "$s" 506 10 101 21 "255 255 255")
+white=$(client_near "$s" 506 10 101 21 "255 255 255")
 ((white > 101 * 21 / 2)) || fail "the shuffle button area holds only $white near-white pixels: the button is not shown"
 # The preview beside the board (504,64 108x108): its top-left and bottom-right squares.
 mapfile -t pv < <(pixels "$s" "$(cx 517)" "$(cy 77)" "$(cx 598)" "$(cy 158)")
@@ -326,13 +223,13 @@ step "Zamíchej políčka"
 click_client 556 20
 for ((i = 0; i < 50; i++)); do
   shot 5-shuffled
-  white=$(count_near "$s" 506 10 101 21 "255 255 255")
+  white=$(client_near "$s" 506 10 101 21 "255 255 255")
   ((white < 50)) && break
   sleep 0.1
 done
 ((white < 50)) || fail "the shuffle button is still shown after a click on it ($white white pixels)"
-caption=$(count_near "$s" 504 8 64 20 "$FG")
-counter=$(count_near "$s" 568 8 49 17 "$FG")
+caption=$(client_near "$s" 504 8 64 20 "$FG")
+counter=$(client_near "$s" 568 8 49 17 "$FG")
 ((caption > 20)) || fail "no \"Počet tahů:\" text in the foreground colour after the shuffle ($caption pixels)"
 ((counter > 3)) || fail "no move counter text in the foreground colour after the shuffle ($counter pixels)"
 mapfile -t got < <(board_colours "$s")
@@ -353,7 +250,7 @@ step "one move"
 # A neighbour of the hole: the slot above it, or below it in the top row.
 if ((hole > 4)); then neighbour=$((hole - 4)); else neighbour=$((hole + 4)); fi
 tile=$(classify "${got[neighbour - 1]}")
-counter_before=$("$CONVERT" "$s" -crop "49x17+$(cx 568)+$(cy 8)" +repage -depth 8 rgb:- | md5sum)
+counter_before=$(rgb_of "$s" "$(cx 568)" "$(cy 8)" 49 17 | md5sum)
 click_client "$(slot_x "$neighbour")" "$(slot_y "$neighbour")"
 for ((i = 0; i < 30; i++)); do
   shot 6-moved
@@ -364,7 +261,7 @@ done
 k=$(classify "${now[hole - 1]}")
 ((k == tile)) || fail "after a click on slot $neighbour (tile $tile) the old hole at slot $hole shows ${now[hole - 1]}, expected that tile"
 near "${now[neighbour - 1]}" "$TILE" || fail "after the move slot $neighbour shows ${now[neighbour - 1]}, expected the hole's tile colour"
-counter_after=$("$CONVERT" "$s" -crop "49x17+$(cx 568)+$(cy 8)" +repage -depth 8 rgb:- | md5sum)
+counter_after=$(rgb_of "$s" "$(cx 568)" "$(cy 8)" 49 17 | md5sum)
 [ "$counter_before" != "$counter_after" ] || fail "the move counter did not change after a move"
 
 step "Hra -> Konec"

@@ -13,36 +13,16 @@ demo=$(realpath "${2:?usage: orca.sh PROGRAM DEMO_DIR}")
 here=$(cd "$(dirname "$0")" && pwd)
 PY=/usr/bin/python3  # Debian's Python, which has the AT-SPI bindings
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb xdotool xprop openbox orca speech-dispatcher dbus-daemon dbus-send dconf "$PY" "$launcher"; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/packages-test.txt)" >&2; exit 1; }
-done
-[ -n "$(ls /usr/lib/speech-dispatcher-modules/sd_espeak-ng 2>/dev/null)" ] ||
-  { echo "FAIL: speech-dispatcher-espeak-ng is not installed" >&2; exit 1; }
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-orca.XXXXXX")
-started=()  # every process started here, ended at the end with what they started
-source "$here/../xvfb.sh"
-
-# A process and, first, everything it started, found by parent id: the
-# buses start their services, the speech server its synthesiser.
-end_tree() {
-  local pid=$1 child
-  for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do end_tree "$child"; done
-  kill "$pid" 2>/dev/null
-}
-cleanup() {
-  local pid
+source "$here/../checks.sh"  # fail, need
+source "$here/../xvfb.sh"    # start_xvfb, start_bus, started; ends what it started on exit
+need Xvfb xdotool xprop openbox orca speech-dispatcher dbus-daemon dbus-send dconf "$PY" "$launcher"
+[ -n "$(ls /usr/lib/speech-dispatcher-modules/sd_espeak-ng 2>/dev/null)" ] ||
+  fail "speech-dispatcher-espeak-ng is not installed"
+# orca_play.py starts the game and Orca and leaves their process ids here.
+end_own() {
+  local f
   for f in game orca; do [ -s "$work/$f.pid" ] && started+=("$(cat "$work/$f.pid")"); done
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do end_tree "${started[i]}"; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/game.log" ] && { echo "the program's output:" >&2; tail -n 20 "$work/game.log" >&2; }
-  exit 1
 }
 
 # A demo-like folder: the demo's pictures and list, a shuffle of 20 draws.
@@ -60,10 +40,7 @@ unset DBUS_SESSION_BUS_ADDRESS SPEECHD_ADDRESS
 # Sound goes to ALSA's null device: there is no sound server.
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
 
-DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$work/bus.pid") ||
-  fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS
-started+=("$(cat "$work/bus.pid")")
+start_bus
 # Toolkits and Orca read these to turn accessibility on.
 dconf write /org/gnome/desktop/interface/toolkit-accessibility true &&
   dconf write /org/gnome/desktop/a11y/applications/screen-reader-enabled true || fail "dconf did not take the settings"
@@ -75,21 +52,13 @@ a11y_ready() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
-for ((i = 0; i < 300; i++)); do
-  a11y_ready && break
-  sleep 0.1
-done
-a11y_ready || fail "at-spi-bus-launcher did not start: $(cat "$work/atspi.log")"
+poll 300 0.1 a11y_ready || fail "at-spi-bus-launcher did not start: $(cat "$work/atspi.log")"
 
 # Orca sees a window activated only through a window manager.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 started+=($!)
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
-for ((i = 0; i < 300; i++)); do
-  wm_ready && break
-  sleep 0.1
-done
-wm_ready || fail "openbox did not start: $(cat "$work/openbox.log"); the X server: $(cat "$work/xvfb.log")"
+poll 300 0.1 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log"); the X server: $(cat "$work/xvfb.log")"
 
 # A speech server of this session's own, speaking to ALSA.
 printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >"$work/speechd/speechd.conf"
@@ -97,11 +66,7 @@ speech-dispatcher --run-single --timeout 0 --config-dir "$work/speechd" --commun
   --socket-path "$work/speechd.sock" --log-dir "$work" >"$work/speechd.log" 2>&1 &
 started+=($!)
 export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
-for ((i = 0; i < 300; i++)); do
-  [ -S "$work/speechd.sock" ] && break
-  sleep 0.1
-done
-[ -S "$work/speechd.sock" ] || fail "speech-dispatcher did not start: $(cat "$work/speechd.log")"
+poll 300 0.1 test -S "$work/speechd.sock" || fail "speech-dispatcher did not start: $(cat "$work/speechd.log")"
 echo "-- X server on $DISPLAY, session bus $DBUS_SESSION_BUS_ADDRESS"
 
 start=$SECONDS

@@ -23,21 +23,12 @@ import time
 
 import pyatspi
 
-from board_cells import SOLVED, arrow, board_from, pump, solve, walk
+from board_cells import SOLVED, arrow, board_from, fail, game_app as app, key, pump, solve, step, walk
 
 PROGRAM, GAME_DIR, WORK = sys.argv[1:4]
 SEED = os.environ.get('VAVEDODOV_SHUFFLE_SEED', '1')
 CAP = 60  # seconds to wait for any one thing: generous, for a loaded machine
 LINE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
-
-
-def fail(text):
-    print('FAIL:', text, flush=True)
-    sys.exit(1)
-
-
-def step(text):
-    print('--', text, flush=True)
 
 
 class Speech:
@@ -108,10 +99,6 @@ def wait_to_hear(mark, wanted, what):
     fail('%s: waited %d s to hear %s; heard %s' % (what, CAP, wanted, speech.since(mark)))
 
 
-def key(name):
-    subprocess.run(['xdotool', 'key', '--clearmodifiers', name], check=True)
-
-
 steps = []  # (what, mark, the utterances expected, in order, once each)
 
 
@@ -141,13 +128,6 @@ def check_steps():
 
 
 # --- the board, read over AT-SPI to find the way home ---------------------------------
-
-def app(pid):
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.get_process_id() == pid:
-            return a
-    return None
-
 
 def board_now(pid):
     """slot (1..16) -> tile (16 the hole), from the cells' names."""
@@ -243,7 +223,7 @@ def main():
     # One tile there and back, then the way home: the same tile twice in a row.
     first = next(at[hole + off] for off in (1, -1, 4, -4) if 1 <= hole + off <= 16
                  and not (off in (1, -1) and (hole + off - 1) // 4 != (hole - 1) // 4))
-    moves = [first, first] + solve(at, lambda: fail('the shuffled board is too far from home for this test'))
+    moves = [first, first] + solve(at, lambda: fail('the board read cannot come home: a misread board'))
     for n, k in enumerate(moves, 1):
         slot = {t: s for s, t in at.items()}
         keys = [arrow(at, k)]

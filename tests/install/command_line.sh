@@ -3,11 +3,7 @@
 # the command line holds before a "--".
 #
 #   command_line.sh PROGRAM VERSION
-set -uo pipefail
-prog=${1:?usage: command_line.sh PROGRAM VERSION}
-version=${2:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-cli.XXXXXX")
-source "$(dirname "$0")/common.sh"  # removes work on exit
+source "$(dirname "$0")/common.sh" "PROGRAM VERSION" "$@"  # removes work on exit
 
 # No display at all, and the X11 platform asked for, as on a desktop.
 headless=(env -i PATH="$PATH" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb HOME="$work")

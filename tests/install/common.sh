@@ -1,6 +1,27 @@
-# Helpers of the install tests; sourced, not run.
-# The caller sets `work` (a scratch folder, removed on exit with the game and
-# Xvfb, when they run).
+# The opening and the helpers of the install tests; sourced, not run:
+#
+#   source "$(dirname "$0")/common.sh" "BUILD_DIR SOURCE_DIR VERSION" "$@"
+#
+# takes the script's arguments as its usage line names them, each one
+# required (BUILD_DIR into build, SOURCE_DIR, VERSION into version, PROGRAM
+# into prog), and makes `work`, a scratch folder removed on exit with the
+# game and Xvfb, when they run.
+set -uo pipefail
+usage="usage: $(basename "$0") $1"
+read -ra arg_names <<<"$1"
+shift
+for arg_name in "${arg_names[@]}"; do
+  [ -n "${1:-}" ] || { echo "$usage" >&2; exit 2; }
+  case $arg_name in
+    BUILD_DIR) build=$1 ;;
+    SOURCE_DIR) SOURCE_DIR=$1 ;;
+    VERSION) version=$1 ;;
+    PROGRAM) prog=$1 ;;
+    *) echo "common.sh: no argument $arg_name" >&2; exit 2 ;;
+  esac
+  shift
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-$(basename "$0" .sh).XXXXXX")
 
 readonly ID=example.vavedodov.Vavedodov
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # problem, fail, finish, need
@@ -30,16 +51,17 @@ files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL
 # entry_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 entry_key() { sed -n "s/^$2=//p" "$1" | head -n1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
-game_pid=""  # the game, while one runs
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
+# install_into PREFIX: the build installed with `cmake --install` into the
+# DESTDIR work/root, for the prefix PREFIX; sets root, and entry, the path of
+# the desktop entry installed.
+install_into() {
+  root=$work/root
+  DESTDIR=$root cmake --install "$build" --prefix "$1" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
+  entry=$root$1/share/applications/$ID.desktop
 }
-trap cleanup EXIT
+
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"  # start_xvfb, wait_window, ...; ends the game and Xvfb on exit
 
 # session_env: sets game_env, a clean environment as a desktop session gives
 # it, on the display of start_xvfb, with a home in work; sanitizer options
@@ -64,11 +86,7 @@ launch() {
   rm -f "$work/pid"
   (cd "$folder" && exec env -i "${game_env[@]}" dbus-run-session -- \
     bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@") >"$work/game.log" 2>&1 &
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [ -s "$work/pid" ] && break
-    sleep 0.1
-  done
+  poll 50 0.1 test -s "$work/pid"
   game_pid=$(cat "$work/pid" 2>/dev/null)
   [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
 }

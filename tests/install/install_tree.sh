@@ -4,17 +4,10 @@
 # freedesktop and AppStream validators.
 #
 #   install_tree.sh BUILD_DIR SOURCE_DIR VERSION
-set -uo pipefail
-build=${1:?usage: install_tree.sh BUILD_DIR SOURCE_DIR VERSION}
-SOURCE_DIR=${2:?}
-version=${3:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-install.XXXXXX")
-source "$(dirname "$0")/common.sh"  # removes work on exit
+source "$(dirname "$0")/common.sh" "BUILD_DIR SOURCE_DIR VERSION" "$@"  # removes work on exit
 need desktop-file-validate appstreamcli file gzip man
 
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
-  fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
+install_into /usr
 usr=$root/usr
 
 # Exactly these files, nothing of the tests or the build.

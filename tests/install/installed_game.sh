@@ -8,17 +8,11 @@
 # configured one, so the entry's paths must follow the prefix of the install.
 #
 #   installed_game.sh BUILD_DIR
-set -uo pipefail
-build=${1:?usage: installed_game.sh BUILD_DIR}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-installed.XXXXXX")
-source "$(dirname "$0")/common.sh"  # removes work, the game and Xvfb on exit
+source "$(dirname "$0")/common.sh" BUILD_DIR "$@"  # removes work, the game and Xvfb on exit
 need Xvfb xdotool xprop dbus-run-session
 
 prefix=/opt/vavedodov-test
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-  fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
-entry=$root$prefix/share/applications/$ID.desktop
+install_into "$prefix"
 exec_line=$(entry_key "$entry" Exec)
 path=$(entry_key "$entry" Path)
 [ "$exec_line" == "$prefix/bin/vavedodov %F" ] || fail "Exec is \"$exec_line\", expected the installed $prefix/bin/vavedodov %F"
@@ -32,34 +26,22 @@ mkdir -p "$work/empty"
 # no file for Exec's %F.
 start() { launch "$1" "$root${exec_line% %F}"; }
 
-# visible TITLE_REGEX [SECONDS]: a visible window of that title appears in time.
-visible() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
-
-# The titles of the visible windows, for a failure's text.
-titles() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    printf '"%s" ' "$(xdotool getwindowname "$id")"
-  done
-}
-
 message_box='^Vavedodov$'
 
 start "$root$path"
-visible '^Vavedodov - Raderiz$' ||
-  fail "the main window \"Vavedodov - Raderiz\" did not appear; visible windows: $(titles)"
+wait_window '^Vavedodov - Raderiz$' 'the main window "Vavedodov - Raderiz"'
 # A dock matches the window with the menu entry by its class.
-main=$(xdotool search --onlyvisible --name '^Vavedodov - Raderiz$' | head -n1)
+main=$win
 class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 [ -n "$class" ] && [ "$class" == "$(entry_key "$entry" StartupWMClass)" ] ||
   problem "the window's class is \"$class\", the entry's StartupWMClass \"$(entry_key "$entry" StartupWMClass)\""
 sleep 1   # a message would come with the window's start-up
-visible "$message_box" 1 && problem "a message box \"Vavedodov\" showed in the demo folder"
+appears "$message_box" 10 && problem "a message box \"Vavedodov\" showed in the demo folder"
 kill -0 "$game_pid" 2>/dev/null || problem "the program ended by itself: $(cat "$work/game.log")"
 stop
 
 start "$work/empty"
-visible "$message_box" || problem "control: no message box in an empty folder, so messages go unseen here"
+appears "$message_box" || problem "control: no message box in an empty folder, so messages go unseen here"
 stop
 
 finish

@@ -8,20 +8,12 @@
 # shown and no file written.
 #
 #   open_with.sh BUILD_DIR
-set -uo pipefail
-build=${1:?usage: open_with.sh BUILD_DIR}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-open.XXXXXX")
-source "$(dirname "$0")/common.sh"  # removes work, the game and Xvfb on exit
-# The real ImageMagick tools, whatever else PATH holds.
-CONVERT=/usr/bin/convert
-IMPORT=/usr/bin/import
+source "$(dirname "$0")/common.sh" BUILD_DIR "$@"  # removes work, the game and Xvfb on exit
+source "$(dirname "$0")/../pixels.sh"  # shot, pixels, near
 need Xvfb xdotool xwininfo dbus-run-session "$CONVERT" "$IMPORT"
 
 prefix=/opt/vavedodov-open
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-  fail "cmake --install failed: $(tail -n 20 "$work/install.log")"
-entry=$root$prefix/share/applications/$ID.desktop
+install_into "$prefix"
 exec_line=$(entry_key "$entry" Exec)
 path=$root$(entry_key "$entry" Path)
 [ -d "$path" ] || fail "the entry's Path $path is not installed"
@@ -61,36 +53,15 @@ open_with() {
   launch "$path" "${argv[@]}"
 }
 
-# wait_window TITLE_REGEX: a visible window of that title, its id in win.
-wait_window() {
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
-  [ -n "$win" ] || fail "no visible window /$1/; the program said: $(tail -n 20 "$work/game.log")"
-}
-
 # slot_colours SHOT SLOT...: "R G B" at the centre of each board slot (1..16),
 # a 120-pixel pitch from 7,7 of the client area below the menu bar.
 slot_colours() {
-  local file=$1 fmt="" s x y c
+  local file=$1 points=() s
   shift
   for s in "$@"; do
-    x=$((mx + 7 + 120 * ((s - 1) % 4) + 60))
-    y=$((my + menu_h + 7 + 120 * ((s - 1) / 4) + 60))
-    for c in r g b; do fmt+="%[fx:int(255*p{$x,$y}.$c+0.5)]"; [ $c == b ] || fmt+=" "; done
-    fmt+="\n"
+    points+=($((mx + 7 + 120 * ((s - 1) % 4) + 60)) $((my + menu_h + 7 + 120 * ((s - 1) / 4) + 60)))
   done
-  "$CONVERT" "$file" -format "$fmt" info:
-}
-
-# near "R G B" "R G B": within what JPEG and smooth scaling change.
-near() {
-  local a b i d
-  read -ra a <<<"$1"
-  read -ra b <<<"$2"
-  for i in 0 1 2; do
-    d=$((a[i] - b[i]))
-    ((d < -48 || d > 48)) && return 1
-  done
-  return 0
+  pixels "$file" "${points[@]}"
 }
 
 # play WHAT QUADRANT_COLOURS...: Ctrl+N, then "Ok" on the chooser's first
@@ -99,19 +70,19 @@ play() {
   local what=$1 i
   shift
   local want=("$@")
-  wait_window '^Vavedodov - Raderiz$'
+  wait_window '^Vavedodov - Raderiz$' 'the main window "Vavedodov - Raderiz"'
   window_geometry "$win"
   mx=$wx my=$wy menu_h=$((wh - 499))
   xdotool mousemove $((mx + 560)) $((my + menu_h + 400)) click 1  # the column beside the board, which does nothing
   xdotool key ctrl+n
-  wait_window '^Zvolení obrázku$'
+  wait_window '^Zvolení obrázku$' 'the chooser "Zvolení obrázku"'
   window_geometry "$win"
   xdotool mousemove $((wx + 128)) $((wy + 200)) click 1  # "Ok"
   # Slots 1, 6 (top left quadrant), 4 (top right) and 13 (bottom left).
   local slots=(1 6 4 13) expect=("${want[0]}" "${want[0]}" "${want[1]}" "${want[2]}") got=() ok
   for ((i = 0; i < 100; i++)); do
-    "$IMPORT" -window root "$work/shot.png" 2>/dev/null || fail "screenshot failed"
-    mapfile -t got < <(slot_colours "$work/shot.png" "${slots[@]}")
+    shot board
+    mapfile -t got < <(slot_colours "$s" "${slots[@]}")
     ok=1
     for s in 0 1 2 3; do near "${got[s]}" "${expect[s]}" || ok=0; done
     ((ok)) && break

@@ -5,12 +5,7 @@
 # dpkg -x, its program answers --version.
 #
 #   package.sh BUILD_DIR SOURCE_DIR VERSION
-set -uo pipefail
-build=${1:?usage: package.sh BUILD_DIR SOURCE_DIR VERSION}
-SOURCE_DIR=${2:?}
-version=${3:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-package.XXXXXX")
-source "$(dirname "$0")/common.sh"  # removes work on exit
+source "$(dirname "$0")/common.sh" "BUILD_DIR SOURCE_DIR VERSION" "$@"  # removes work on exit
 need cpack dpkg-deb dpkg-shlibdeps file lintian
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||

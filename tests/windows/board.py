@@ -16,8 +16,11 @@ board's lines; a tile is the reference it is nearest to. Exit status 1 when
 the slots do not show every tile once.
 """
 
-import heapq
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from solver import way_home  # noqa: E402
 
 SIDE = 480
 PITCH = 120
@@ -63,44 +66,12 @@ def layout(board, refs):
     return tiles if sorted(tiles) == list(range(1, 17)) else None
 
 
-def manhattan(tiles):
-    d = 0
-    for slot, tile in enumerate(tiles):
-        if tile != 16:
-            d += abs(slot % 4 - (tile - 1) % 4) + abs(slot // 4 - (tile - 1) // 4)
-    return d
-
-
 def solve(tiles):
-    """Slots (1..16) to click in order; weighted A* over Manhattan distance:
-    not the fewest moves, but found at once for any shuffle."""
-    start = tuple(tiles)
-    goal = tuple(range(1, 17))
-    seen = {start: None}
-    queue = [(2 * manhattan(start), 0, start)]
-    while queue:
-        _, g, state = heapq.heappop(queue)
-        if state == goal:
-            break
-        hole = state.index(16)
-        for step in (-4, 4, -1, 1):
-            other = hole + step
-            if other < 0 or other > 15 or (step in (-1, 1) and other // 4 != hole // 4):
-                continue
-            nxt = list(state)
-            nxt[hole], nxt[other] = nxt[other], nxt[hole]
-            nxt = tuple(nxt)
-            if nxt not in seen:
-                seen[nxt] = (state, other + 1)
-                heapq.heappush(queue, (g + 1 + 2 * manhattan(nxt), g + 1, nxt))
-    else:
+    """Slots (1..16) to click in order (tests/solver.py finds the way)."""
+    moves = way_home(tiles)
+    if moves is None:
         sys.exit('no solution: the layout cannot come home')
-    clicks = []
-    state = goal
-    while seen[state] is not None:
-        state, click = seen[state]
-        clicks.append(click)
-    return clicks[::-1]
+    return [slot for slot, _ in moves]
 
 
 def main(argv):

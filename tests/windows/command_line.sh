@@ -15,8 +15,7 @@ prog=${2:?}
 version=${3:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-problems=()
-problem() { problems+=("$*"); }
+source "$(dirname "$0")/../checks.sh"  # problem, finish
 
 # The program as wine names it, on the drive Z: that holds this machine's root.
 winprog="Z:$(realpath "$prog" | tr / '\\')"
@@ -62,9 +61,4 @@ printf 'vavedodov %s\n' "$version" | cmp -s - "$work/version.txt" ||
 timeout 5 "$wine_run" "$prog" >"$work/control.txt" 2>&1
 rc=$?
 ((rc == 124)) || problem "control: without --help or --version the program ended by itself (exit $rc)"
-
-if ((${#problems[@]})); then
-  printf 'FAIL: %s\n' "${problems[@]}" >&2
-  exit 1
-fi
-echo PASS
+finish

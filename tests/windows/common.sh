@@ -1,25 +1,16 @@
-# Helpers of the Windows package tests (play_zip.sh, installer.sh); sourced,
-# not run. The caller sets `work` (a scratch folder, removed on exit with
-# everything the test started) and SOURCE_DIR (the checkout, for the demo
-# folder's files).
+# Helpers of the Windows package tests (play_zip.sh, installer.sh, scale.sh,
+# drops.sh); sourced, not run. The caller sets `work` (a scratch folder,
+# removed on exit with everything the test started) and SOURCE_DIR (the
+# checkout, for the demo folder's files).
 
 packages_file=tools/windows/packages.txt
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # problem, fail, finish, need
-source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"    # start_xvfb, xvfb_pid
-game_pid=""  # the game, while one runs
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"  # step, problem, fail, finish, need
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"    # start_xvfb, wait_window, click, menu_walk, ...
+source "$(dirname "${BASH_SOURCE[0]}")/../pixels.sh"  # shot, spread, same_pixels, count_near, ...
 
-step() { echo "-- $*"; }
-
-# On exit: the game, the prefix's wine server and Xvfb are stopped, and work
-# is removed.
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  stop_prefix
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# On exit the game, the prefix's wine server and Xvfb are stopped, and work
+# is removed (xvfb.sh's clean-up, which calls this).
+end_own() { stop_prefix; }
 
 # new_prefix DIR: a clean wine prefix at DIR, as a fresh Windows is, made in a
 # clean environment; sets wine_env, the environment to run its programs in.
@@ -33,6 +24,30 @@ new_prefix() {
   env -i "${wine_env[@]}" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail "$work/wineboot.log")"
   env -i "${wine_env[@]}" wineserver --wait
   [ -f "$1/system.reg" ] || fail "no wine prefix was made at $1"
+}
+
+# clean_prefix: Xvfb started, and a clean wine prefix at work/prefix, its
+# path in prefix.
+clean_prefix() {
+  start_xvfb
+  step "a clean wine prefix"
+  prefix=$work/prefix
+  new_prefix "$prefix"
+}
+
+# unpack_zip ZIP: the zip unpacked into the prefix's drive C:; sets game, the
+# folder of its vavedodov.exe.
+unpack_zip() {
+  unzip -q "$1" -d "$prefix/drive_c" || fail "unzip failed"
+  game=$(dirname "$(find "$prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
+  [ -f "$game/vavedodov.exe" ] || fail "no vavedodov.exe in $1"
+}
+
+# package_version FILE EXT: sets version from the name of a zip or an
+# installer, vavedodov-VERSION-win64.EXT.
+package_version() {
+  version=$(basename "$1" | sed -n "s/^vavedodov-\(.*\)-win64\.$2\$/\1/p")
+  [ -n "$version" ] || fail "$1 is not named vavedodov-VERSION-win64.$2"
 }
 
 # in_prefix COMMAND...: runs a command in the prefix's environment.
@@ -126,55 +141,6 @@ PY
 # X window is the client area, the menu bar at its top. Dialogs get a frame
 # of wine's own drawing; their client area is found from its known size.
 
-# find_window TITLE_REGEX: the id of a visible window, or nothing.
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-
-# wait_window TITLE_REGEX WHAT: waits (a minute at most) for a visible window;
-# its id in $win.
-wait_window() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    win=$(find_window "$1")
-    [ -n "$win" ] && return 0
-    sleep 0.1
-  done
-  fail "$2 did not appear (no visible window named /$1/)"
-}
-
-# wait_gone TITLE_REGEX WHAT: waits (a minute at most) until no visible
-# window has the title.
-wait_gone() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ -z "$(find_window "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "$2 stayed open"
-}
-
-# click X Y: a real click at a screen point; the pointer comes to rest first,
-# as wine takes a press for where the pointer last moved to.
-click() {
-  xdotool mousemove "$1" "$2" || fail "xdotool mousemove failed"
-  sleep 0.2
-  xdotool click 1 || fail "xdotool click failed"
-}
-
-# click_until X Y CHECK: clicks until the command CHECK succeeds, which is
-# polled for ten seconds after each click; three clicks at most. False when
-# CHECK never succeeded. For clicks that a second time do no harm.
-click_until() {
-  local try i
-  for ((try = 0; try < 3; try++)); do
-    click "$1" "$2"
-    for ((i = 0; i < 50; i++)); do
-      "$3" && return 0
-      sleep 0.2
-    done
-  done
-  return 1
-}
-
 # main_window: waits for the game's main window; sets mx my (its client
 # area's top left, below the menu bar) and menu_h.
 main_window() {
@@ -190,20 +156,7 @@ main_window() {
 
 # menu_item N: the menu "Hra" opened by a click on its title, its item
 # chosen by keys: Down N times, then Return (1 Nová hra, 2 O programu, 3 Konec).
-menu_item() {
-  local i before after
-  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-  click $((mx + 14)) $((my - menu_h / 2))
-  for ((i = 0; i < 100; i++)); do
-    after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-    ((after > before)) && break
-    sleep 0.1
-  done
-  ((after > before)) || fail "the menu \"Hra\" did not open on a click on its title"
-  sleep 0.3
-  for ((i = 0; i < $1; i++)); do xdotool key Down; done
-  xdotool key Return
-}
+menu_item() { menu_walk Hra $((mx + 14)) $((my - menu_h / 2)) "$1"; }
 
 # chooser: waits for the picture chooser; sets cx cy, its client area's top
 # left (166 x 214 px, inside any frame wine draws).
@@ -217,15 +170,9 @@ chooser() {
   cy=$((wy + wh - 214 - side))
 }
 
-# shot NAME: a screenshot of the whole screen, its path in $s.
-shot() { s=$work/shots/$1.png; mkdir -p "$work/shots"; import -window root "$s" || fail "screenshot $1 failed"; }
-
-# spread SHOT X Y W H: how much the pixels of a screen rectangle differ, 0
-# for a plain colour, some hundredths for a photograph.
-spread() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:standard_deviation]' info:; }
-
-# same_pixels SHOT SHOT X Y W H: true when a screen rectangle is the same in both.
-same_pixels() {
-  [ "$(convert "$1" -crop "$5x$6+$3+$4" +repage -depth 8 rgb:- | md5sum)" == \
-    "$(convert "$2" -crop "$5x$6+$3+$4" +repage -depth 8 rgb:- | md5sum)" ]
+# preview_shown SHOT_NAME: a screenshot shows a picture in the chooser's
+# preview (145 px at 8,8 of its client area at cx cy), not a plain colour.
+preview_shown() {
+  shot "$1"
+  awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }'
 }

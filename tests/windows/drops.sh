@@ -17,15 +17,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-drops.XXXXXX")
 source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 source "$SOURCE_DIR/tests/drops/drag.sh"  # drop_folder, drop_sequence, drag_and_drop
-need wine wineboot wineserver Xvfb xdotool xwininfo import convert unzip python3
+need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" unzip python3
 
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
-unzip -q "$zip" -d "$prefix/drive_c" || fail "unzip failed"
-game=$(dirname "$(find "$prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
-[ -f "$game/vavedodov.exe" ] || fail "no vavedodov.exe in $zip"
+clean_prefix
+unpack_zip "$zip"
 cp "$drag_exe" "$game/drag_source.exe"
 drag_source_command=(env -i "${wine_env[@]}" wine "$game/drag_source.exe")
 drop_folder "$prefix/drive_c/Hra"

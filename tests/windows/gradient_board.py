@@ -19,22 +19,19 @@ Usage:
                                      (the bottom-right quarter of a side) is
                                      left out.
 """
-import struct
+import os
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from plain_png import write_png  # noqa: E402
 
 
 def make(path, side):
     rows = []
     for y in range(side):
         g = y * 255 // (side - 1)
-        rows.append(b'\0' + b''.join(bytes((x * 255 // (side - 1), g, 128)) for x in range(side)))
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 2, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b'')
-    with open(path, 'wb') as f:
-        f.write(data)
+        rows.append(b''.join(bytes((x * 255 // (side - 1), g, 128)) for x in range(side)))
+    write_png(path, side, side, rows)
 
 
 def check(path, w, h, side):

@@ -35,14 +35,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-setup.XXXXXX")
 source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
 
 source "$SOURCE_DIR/tests/drops/drag.sh"  # wait_preview
-need wine wineboot wineserver Xvfb xdotool xwininfo import convert python3 x86_64-w64-mingw32-objdump
-version=$(basename "$installer" | sed -n 's/^vavedodov-\(.*\)-win64\.exe$/\1/p')
-[ -n "$version" ] || fail "$installer is not named vavedodov-VERSION-win64.exe"
-
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
+need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" python3 x86_64-w64-mingw32-objdump
+package_version "$installer" exe
+clean_prefix
 drive_files() { (cd "$prefix/drive_c" && find . | LC_ALL=C sort); }
 # registry_names_game: true when a registry file of the prefix names the game.
 registry_names_game() { grep -qi 'vavedodov' "$prefix"/*.reg; }
@@ -200,8 +195,8 @@ end_game() {
 step "Open with: a camera photo"
 photos="$prefix/drive_c/Fotky z dovolené"
 mkdir -p "$photos"
-convert -size 6000x4000 'xc:rgb(40,40,200)' -quality 92 "$photos/modrá.jpg" || fail "could not make a photo"
-convert -size 6000x4000 'xc:rgb(200,40,40)' -quality 92 "$photos/červená.jpg" || fail "could not make a photo"
+"$CONVERT" -size 6000x4000 'xc:rgb(40,40,200)' -quality 92 "$photos/modrá.jpg" || fail "could not make a photo"
+"$CONVERT" -size 6000x4000 'xc:rgb(200,40,40)' -quality 92 "$photos/červená.jpg" || fail "could not make a photo"
 open_with 'C:\Fotky z dovolené\modrá.jpg'
 open_chooser
 wait_preview blue "the game opened with modrá.jpg"
@@ -239,15 +234,7 @@ in_prefix wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vaved
 main_window
 menu_item 1
 chooser
-preview_shown() {
-  shot chooser
-  awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }'
-}
-for ((i = 0; i < 300; i++)); do
-  preview_shown && break
-  sleep 0.2
-done
-preview_shown || problem "the chooser's preview stayed plain: the game did not find the demo's pictures"
+poll 300 0.2 preview_shown chooser || problem "the chooser's preview stayed plain: the game did not find the demo's pictures"
 [ -z "$(find_window '^Vavedodov$')" ] || problem "a message came: the game did not find its settings in the demo folder"
 xdotool key Escape
 wait_gone '^Zvolení obrázku$' 'the chooser, after Esc,'

@@ -25,26 +25,13 @@ artefacts=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-zip.XXXXXX")
 source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
+# A failure keeps the screenshots (in artefacts) and shows the program's
+# output, without wine's lines on the DLLs it loads and what it lacks.
+log_skip='loaddll\|fixme'
 
-# A failure keeps the screenshots and the program's output.
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/game.log" ] && { echo "the program's output:" >&2; grep -v 'loaddll\|fixme' "$work/game.log" | tail -n 20 >&2; }
-  if [ -n "$artefacts" ] && [ -d "$work/shots" ]; then
-    mkdir -p "$artefacts" && cp "$work"/shots/*.png "$artefacts"/ 2>/dev/null
-    echo "screenshots: $artefacts" >&2
-  fi
-  exit 1
-}
-
-need wine wineboot wineserver Xvfb xdotool xwininfo xclip import convert unzip python3 x86_64-w64-mingw32-objdump
-version=$(basename "$zip" | sed -n 's/^vavedodov-\(.*\)-win64\.zip$/\1/p')
-[ -n "$version" ] || fail "$zip is not named vavedodov-VERSION-win64.zip"
-
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
+need wine wineboot wineserver Xvfb xdotool xwininfo xclip "$IMPORT" "$CONVERT" unzip python3 x86_64-w64-mingw32-objdump
+package_version "$zip" zip
+clean_prefix
 
 step "unpacking $(basename "$zip")"
 games="$prefix/drive_c/Hrátky"
@@ -70,29 +57,16 @@ step "main window at $mx,$my below a menu bar of $menu_h px"
 # the strip between the board and the panel beside it.
 background_is_demos() {
   shot 0-started
-  [ "$(convert "$s" -crop "4x200+$((mx + 498))+$((my + 150))" +repage -unique-colors -depth 8 txt:- |
-    awk 'NR > 1 { print $3 }' | tr -d '\n')" == "#DCE6F0" ]
+  [ "$(unique_colours "$s" $((mx + 498)) $((my + 150)) 4 200 | tr -d '\n')" == "#DCE6F0" ]
 }
-for ((i = 0; i < 100; i++)); do
-  background_is_demos && break
-  sleep 0.1
-done
-background_is_demos || fail "the window's background is not the demo's colour: the game did not read the folder's settings"
+poll 100 0.1 background_is_demos || fail "the window's background is not the demo's colour: the game did not read the folder's settings"
 
 step "Hra -> Nová hra"
 menu_item 1
 chooser
 board_x=$((mx + 7)) board_y=$((my + 7))
-# The preview (145 px at 8,8) comes to show the list's first picture.
-preview_shown() {
-  shot 1-chooser
-  awk -v v="$(spread "$s" $((cx + 8)) $((cy + 8)) 145 145)" 'BEGIN { exit !(v > 0.05) }'
-}
-for ((i = 0; i < 300; i++)); do
-  preview_shown && break
-  sleep 0.2
-done
-preview_shown || fail "the chooser's preview stayed plain: no picture of the demo's list shows"
+# The preview comes to show the list's first picture.
+poll 300 0.2 preview_shown 1-chooser || fail "the chooser's preview stayed plain: no picture of the demo's list shows"
 [ -z "$(find_window '^Vavedodov$')" ] || fail "a message came: the game did not find the settings beside it"
 first=$work/first.png
 cp "$s" "$first"
@@ -113,21 +87,16 @@ step "the picture laid out, the shuffle button shown"
 button_shown() {
   shot button
   local white
-  white=$(convert "$s" -crop "101x21+$((mx + 506))+$((my + 10))" +repage -depth 8 txt:- |
-    awk -F'[(),]+' 'NR > 1 && $3 >= 250 && $4 >= 250 && $5 >= 250 { n++ } END { print n + 0 }')
+  white=$(count_near "$s" $((mx + 506)) $((my + 10)) 101 21 "255 255 255" 5)
   ((white > 101 * 21 / 2))
 }
 # The board then settles on the chosen picture, tile k in slot k and the
 # hole in slot 16: its look then is what each tile looks like.
-for ((i = 0; i < 300; i++)); do
-  button_shown && break
-  sleep 0.2
-done
-button_shown || fail "no shuffle button after \"Ok\""
+poll 300 0.2 button_shown || fail "no shuffle button after \"Ok\""
 previous=""
 for ((i = 0; i < 100; i++)); do
   shot 3-ready
-  convert "$s" -crop "480x480+$board_x+$board_y" +repage -depth 8 "rgb:$work/board.rgb"
+  rgb_of "$s" "$board_x" "$board_y" 480 480 "$work/board.rgb"
   now=$(md5sum <"$work/board.rgb")
   [ "$now" == "$previous" ] && break
   previous=$now
@@ -142,7 +111,7 @@ layout=$(python3 "$here/board.py" layout "$work/board.rgb" "$work/refs.txt") ||
 # do not show every tile once (a move being drawn).
 read_board() {
   shot board
-  convert "$s" -crop "480x480+$board_x+$board_y" +repage -depth 8 "rgb:$work/board.rgb"
+  rgb_of "$s" "$board_x" "$board_y" 480 480 "$work/board.rgb"
   layout=$(python3 "$here/board.py" layout "$work/board.rgb" "$work/refs.txt" 2>/dev/null)
 }
 

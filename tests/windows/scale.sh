@@ -15,24 +15,11 @@ SOURCE_DIR=$(realpath "${2:?usage: scale.sh ZIP SOURCE_DIR [ARTEFACT_DIR]}")
 artefacts=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vavedodov-win-scale.XXXXXX")
-source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "$artefacts" ] && [ -d "$work/shots" ]; then
-    mkdir -p "$artefacts" && cp "$work"/shots/*.png "$artefacts"/ 2>/dev/null
-    echo "screenshots: $artefacts" >&2
-  fi
-  exit 1
-}
-need wine wineboot wineserver Xvfb xdotool xwininfo import convert unzip python3
+source "$here/common.sh"  # removes work, the game, the prefix and Xvfb on exit; fail keeps the shots in artefacts
+need wine wineboot wineserver Xvfb xdotool xwininfo "$IMPORT" "$CONVERT" unzip python3
 
-start_xvfb
-step "a clean wine prefix"
-prefix=$work/prefix
-new_prefix "$prefix"
-unzip -q "$zip" -d "$prefix/drive_c" || fail "unzip failed"
-game=$(dirname "$(find "$prefix/drive_c" -maxdepth 2 -name vavedodov.exe | head -n1)")
-[ -f "$game/vavedodov.exe" ] || fail "no vavedodov.exe in $zip"
+clean_prefix
+unpack_zip "$zip"
 folder=$prefix/drive_c/Hra
 mkdir -p "$folder"
 python3 "$here/gradient_board.py" make "$folder/obraz.png" 720 || fail "could not make the picture"
@@ -62,7 +49,7 @@ at_dpi() {
   wait_gone '^Zvolení obrázku$' "the chooser, after Enter,"
   for ((i = 0; i < 300; i++)); do
     shot "board-$dpi"
-    convert "$s" -crop "${ww}x$wh+$wx+$wy" +repage -depth 8 "rgb:$work/window.rgb"
+    rgb_of "$s" "$wx" "$wy" "$ww" "$wh" "$work/window.rgb"
     board=$(python3 "$here/gradient_board.py" check "$work/window.rgb" "$ww" "$wh" "$side" 2>"$work/check.log") && break
     sleep 0.2
   done
