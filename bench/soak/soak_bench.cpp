@@ -6,16 +6,25 @@
 // completion shown exactly once, when the run got stuck, or when the memory
 // at the end is more than 10 % above that after 100 games.
 //
-//   soak_bench [--games N] [--steps N] [--photos N] [--size WxH]
+//   soak_bench [--games N] [--steps N] [--photos N] [--size WxH] [--report-every N] [--heap-profile]
+//
+// In the sanitized build, --heap-profile prints where the memory still held
+// after the last game was allocated, the largest first.
 //
 // Headless: QT_QPA_PLATFORM=offscreen (the default here).
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <cstdio>
 
 #include "camera_photos.h"
 #include "soak_run.h"
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define SOAK_HEAP_PROFILE 1
+#endif
 
 namespace {
 
@@ -26,6 +35,11 @@ QString option(const QStringList& args, const char* name, const char* fallback) 
 }
 
 double mib(long kib) { return double(kib) / 1024; }
+
+// The threads of this process; 0 where the system does not tell.
+int threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 }  // namespace
 
@@ -43,6 +57,17 @@ int main(int argc, char** argv) {
         return camera_photos::write_photos(folder, count, s);
     };
 
+    const int every = option(args, "--report-every", "100").toInt();
+    const bool profile = args.contains(QStringLiteral("--heap-profile"));
+    config.after_game = [every, profile, games = config.games](int game) {
+        if (every > 0 && game % every == 0)
+            std::printf("after game %4d: RSS %.1f MiB, heap in use %.1f MiB, threads %d\n", game,
+                        mib(soak::resident_kib()), mib(soak::heap_in_use_kib()), threads());
+        std::fflush(stdout);
+#ifdef SOAK_HEAP_PROFILE
+        if (profile && game == games) __sanitizer_print_memory_profile(95, 25);
+#endif
+    };
     const soak::Figures f = soak::run(config);
     std::printf("games              %d of %d\n", f.games, config.games);
     std::printf("completions shown  %d (games with exactly one: %d)\n", f.completions, f.completed_once);

@@ -25,6 +25,9 @@
 #include <vector>
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "about_box.h"
 #include "board_view.h"
@@ -169,6 +172,7 @@ public:
             play(game, steps);
             f_.games = game;
             if (game == c_.memory_mark) f_.rss_mark_kib = resident_kib();
+            if (c_.after_game) c_.after_game(game);
         }
         f_.seconds = double(clock.nsecsElapsed()) / 1e9;
         f_.rss_end_kib = resident_kib();
@@ -321,6 +325,15 @@ long resident_kib() {
     QFile statm(QStringLiteral("/proc/self/statm"));  // "size resident shared ..." in pages
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     return statm.readAll().split(' ').value(1).toLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heap_in_use_kib() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = ::mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#else
+    return 0;
+#endif
 }
 
 QStringList write_plain_photos(const QString& folder, int count, QSize size) {

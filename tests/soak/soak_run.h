@@ -31,6 +31,7 @@ struct Config {
     int timer_every = 10;      // games whose completion the window's own timer finds; the others call its handler
     int memory_mark = 100;     // the game after which the resident memory is noted first
     WritePhotos write_photos;  // plain JPEGs when not given
+    std::function<void(int game)> after_game;  // told after each game, for progress figures
 };
 
 struct Figures {
@@ -56,5 +57,10 @@ QStringList write_plain_photos(const QString& folder, int count, QSize size);
 
 // The resident memory of this process in KiB; 0 where the system does not tell.
 long resident_kib();
+
+// The bytes that the C library's allocator has handed out and not yet had
+// back, in KiB; 0 where it does not tell. Beside the resident memory, it
+// tells memory that the program holds from memory that the allocator keeps.
+long heap_in_use_kib();
 
 }  // namespace soak
