@@ -7,13 +7,17 @@
 // at the end is more than 10 % above that after 100 games.
 //
 //   soak_bench [--games N] [--steps N] [--photos N] [--size WxH] [--report-every N] [--heap-profile]
+//              [--pixmap-cache-kib N]
 //
 // In the sanitized build, --heap-profile prints where the memory still held
-// after the last game was allocated, the largest first.
+// after the last game was allocated, the largest first. --pixmap-cache-kib
+// sets the limit of the toolkit's pixmap cache, where the style keeps what it
+// drew of each window's controls (10 MiB by default).
 //
 // Headless: QT_QPA_PLATFORM=offscreen (the default here).
 #include <QApplication>
 #include <QDir>
+#include <QPixmapCache>
 #include <QStringList>
 
 #include <cstdio>
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
         return camera_photos::write_photos(folder, count, s);
     };
 
+    if (args.contains(QStringLiteral("--pixmap-cache-kib")))
+        QPixmapCache::setCacheLimit(option(args, "--pixmap-cache-kib", "10240").toInt());
     const int every = option(args, "--report-every", "100").toInt();
     const bool profile = args.contains(QStringLiteral("--heap-profile"));
     config.after_game = [every, profile, games = config.games](int game) {

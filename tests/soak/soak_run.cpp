@@ -76,7 +76,12 @@ void run_until(F condition, const std::string& what) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (condition()) loop.quit();
         });
-        QTimer::singleShot(cap_ms, &loop, &QEventLoop::quit);
+        // A timer of its own, gone with the wait: one left waiting for its
+        // minute after each wait would be memory that the run holds.
+        QTimer cap;
+        cap.setSingleShot(true);
+        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        cap.start(cap_ms);
         poll.start(1);
         loop.exec();
     }
