@@ -37,11 +37,19 @@ bool is_folder(const fs::path& p) {
 }
 
 // A file that opens for reading and holds a picture by its name or by its
-// first bytes; else why not.
+// first bytes; else why not. Only a file with a size is read: the files of
+// /proc and of the kernel's other file systems say they hold nothing, and a
+// read of some of them waits for what the kernel has yet to say (/proc/kmsg,
+// a trace pipe), for ever; a file that holds nothing is no picture anyway.
 bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes, std::string& why) {
     QFile file;
     if (!open_regular(file, p, &why)) return false;
-    if (has_picture_suffix(p.filename(), suffixes) || !announced_format(file.peek(signature_bytes)).isEmpty()) return true;
+    if (has_picture_suffix(p.filename(), suffixes)) return true;
+    if (file.size() <= 0) {
+        why = "empty";
+        return false;
+    }
+    if (!announced_format(file.peek(signature_bytes)).isEmpty()) return true;
     why = "not a picture";
     return false;
 }

@@ -47,7 +47,9 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
 // that opens for reading and either its suffix is one of suffixes or its
 // first bytes announce a picture (a photo saved without a suffix still
 // counts). Anything else (no such path, a device, a file that is not a
-// picture, a folder that cannot be read) gives nothing, and no failure.
+// picture, a folder that cannot be read) gives nothing, and no failure. A
+// file without a picture's suffix whose size is 0 (empty, or one of /proc's)
+// is not read at all.
 // A relative path is taken from base, an absolute folder; every path given
 // back is absolute, so that it names the same file whatever the current
 // folder. Opening never waits (see open_regular). skipped, when given, is

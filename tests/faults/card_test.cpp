@@ -103,4 +103,28 @@ TEST_F(OnACard, AReadThatHangsHoldsUpOnlyItsOwnLoad) {
     EXPECT_EQ(held.status, Loaded::failed);
 }
 
+// Start-up sniffs the first bytes of a file named without a picture's
+// suffix. A file that says it holds nothing, as those of /proc do, is not
+// read: a read of /proc/kmsg waits for the kernel's next message, and held
+// start-up, and the window with it, until then. The card's empty file holds
+// any read, as /proc/kmsg does; a photo without a suffix is still sniffed.
+// Once the pictures are given, a read of another file of the card is held:
+// the first read the card holds shows which came first.
+TEST_F(OnACard, AFileThatHoldsNothingIsNotSniffed) {
+    write("zpravy", "");
+    write("fotka", game_files::camera_photo(160, 120, 9));
+    card_->hang_from("zpravy", 0);
+    card_->hang_from("foto.png", 0);
+    std::vector<QString> given;
+    std::thread start([&given] {
+        given = pictures::given_pictures({"zpravy", "fotka"}, QDir::currentPath(), pictures::picture_suffixes());
+        load("foto.png");
+    });
+    const std::string hold = card_->wait_for_hold();
+    card_->release();
+    start.join();
+    EXPECT_EQ(hold.substr(0, hold.find(' ')), "foto.png");
+    EXPECT_EQ(given, std::vector<QString>{QDir::current().filePath("fotka")});
+}
+
 }  // namespace
