@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -70,6 +71,12 @@ void setup_application(QApplication& app) {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.0);
     app.setFont(font);
+    // The style keeps its drawings of the controls in the pixmap cache, under
+    // keys that take in each window's palette: every chooser and about box
+    // opened adds its own, which Qt would keep up to 10 MiB. The drawings are
+    // small and quickly made again, and a megabyte holds those of the windows
+    // on screen.
+    QPixmapCache::setCacheLimit(1024);
     accessibility::install();
 }
 

@@ -22,8 +22,8 @@
 
 #include <cstdio>
 
-#include "camera_photos.h"
-#include "soak_run.h"
+#include "bench/photos/camera_photos.h"
+#include "tests/soak/soak_run.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>

@@ -1,9 +1,9 @@
 // The readers on a card that goes bad: reads that fail half-way through a
 // file, and a read that never returns until the card lets it go, while the
 // card's other files are still read.
-#include "given_pictures.h"
-#include "loader.h"
-#include "startup.h"
+#include "files/given_pictures.h"
+#include "pictures/loader.h"
+#include "files/startup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,10 +12,10 @@
 
 #include <thread>
 
-#include "card.h"
-#include "game_files.h"
-#include "qstring_print.h"
-#include "temp_folder.h"
+#include "tests/faults/card.h"
+#include "tests/faults/game_files.h"
+#include "tests/support/qstring_print.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(OnACard, AFileThatHoldsNothingIsNotSniffed) {
     card_->hang_from("foto.png", 0);
     std::vector<QString> given;
     std::thread start([&given] {
-        given = pictures::given_pictures({"zpravy", "fotka"}, QDir::currentPath(), pictures::picture_suffixes());
+        given = files::given_pictures({"zpravy", "fotka"}, QDir::currentPath(), files::picture_suffixes());
         load("foto.png");
     });
     const std::string hold = card_->wait_for_hold();

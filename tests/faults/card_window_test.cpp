@@ -16,13 +16,17 @@
 #include <memory>
 #include <string>
 
-#include "card.h"
-#include "game_files.h"
-#include "picture_chooser.h"
-#include "views.h"
-#include "window_fixtures.h"
+#include "tests/faults/card.h"
+#include "tests/faults/game_files.h"
+#include "shell/picture_chooser.h"
+#include "shell/views.h"
+#include "tests/support/window_fixtures.h"
 
 namespace {
+
+using shell::MainWindow;
+using shell::PictureChooser;
+namespace ui = shell::ui;
 
 const QString kComplete = QStringLiteral("Obrázek je kompletní!");
 

@@ -1,4 +1,4 @@
-#include "soak_run.h"
+#include "tests/soak/soak_run.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,17 +29,23 @@
 #include <malloc.h>
 #endif
 
-#include "about_box.h"
-#include "board_view.h"
-#include "main_window.h"
-#include "messages.h"
-#include "picture_chooser.h"
-#include "startup_data.h"
-#include "uniform.h"
-#include "views.h"
-#include "window_helpers.h"
+#include "shell/about_box.h"
+#include "shell/board_view.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/picture_chooser.h"
+#include "shell/startup_data.h"
+#include "tests/support/uniform.h"
+#include "shell/views.h"
+#include "tests/support/window_helpers.h"
 
 namespace soak {
+
+using shell::AboutBox;
+using shell::MainWindow;
+using shell::PictureChooser;
+namespace messages = shell::messages;
+namespace ui = shell::ui;
 
 namespace {
 

@@ -4,8 +4,8 @@
 // it ends. Memory and time are the long run's business (bench/soak).
 #include <gtest/gtest.h>
 
-#include "qstring_print.h"
-#include "soak_run.h"
+#include "tests/support/qstring_print.h"
+#include "tests/soak/soak_run.h"
 
 namespace {
 
