@@ -24,6 +24,11 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 const char* action_name(Qt::DropAction action) {
@@ -81,6 +86,9 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n, as the scripts read them
+#endif
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -57,7 +57,7 @@ step "main window at $mx,$my below a menu bar of $menu_h px"
 # the strip between the board and the panel beside it.
 background_is_demos() {
   shot 0-started
-  [ "$(unique_colours "$s" $((mx + 498)) $((my + 150)) 4 200 | tr -d '\n')" == "#DCE6F0" ]
+  [ "$(unique_colours "$s" $((mx + 487)) $((my + 150)) 2 200 | tr -d '\n')" == "#DCE6F0" ]
 }
 poll 100 0.1 background_is_demos || fail "the window's background is not the demo's colour: the game did not read the folder's settings"
 
