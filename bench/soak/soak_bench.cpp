@@ -12,7 +12,7 @@
 // In the sanitized build, --heap-profile prints where the memory still held
 // after the last game was allocated, the largest first. --pixmap-cache-kib
 // sets the limit of the toolkit's pixmap cache, where the style keeps what it
-// drew of each window's controls (10 MiB by default).
+// drew of each window's controls, in place of the program's own.
 //
 // Headless: QT_QPA_PLATFORM=offscreen (the default here).
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "bench/photos/camera_photos.h"
+#include "shell/app.h"
 #include "tests/soak/soak_run.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
@@ -50,6 +51,7 @@ int threads() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    shell::setup_application(app);  // the program's style, font and caches
     const QStringList args = QApplication::arguments();
     soak::Config config;
     config.games = option(args, "--games", "1000").toInt();
