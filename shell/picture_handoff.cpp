@@ -84,16 +84,11 @@ struct PictureHandoff::Receiver {
 };
 
 PictureHandoff::PictureHandoff(const QStringList& paths) : order_(start_time()) {
-    receiving_ = true;
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, kMutex);
-    if (!mutex) {  // no handing over: a game of its own, taking none
-        receiving_ = false;
-        return;
-    }
+    if (!mutex) return;  // no handing over: a game of its own, taking none
     const DWORD waited = ::WaitForSingleObject(mutex, kMutexWait);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex);
-        receiving_ = false;
         return;
     }
     mutex_ = mutex;
@@ -110,10 +105,7 @@ PictureHandoff::PictureHandoff(const QStringList& paths) : order_(start_time()) 
                        answer == TRUE;
     }
     // With a game taking hand-overs already, this one takes none.
-    if (game) {
-        receiving_ = false;
-        release();
-    }
+    if (game) release();
 }
 
 void PictureHandoff::release() {
@@ -129,7 +121,7 @@ PictureHandoff::~PictureHandoff() {
 }
 
 void PictureHandoff::receive(Take take) {
-    if (!receiving_ || receiver_) return;
+    if (!mutex_) return;  // another game takes them, or this one does already
     receiver_ = std::make_unique<Receiver>();
     receiver_->take = std::move(take);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);

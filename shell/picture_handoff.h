@@ -48,9 +48,10 @@ private:
     void release();
 
     bool handed_over_ = false;
-    bool receiving_ = false;  // no other game takes hand-overs: this one will
     std::int64_t order_ = 0;
-    void* mutex_ = nullptr;  // the session's mutex, while this start holds it
+    // The session's mutex, held from the start until receive() when no
+    // other game takes hand-overs.
+    void* mutex_ = nullptr;
     std::unique_ptr<Receiver> receiver_;
 };
 
