@@ -120,6 +120,8 @@ int main(int argc, char* argv[]) {
     handoff.receive([&window](std::int64_t order, QString folder, QStringList paths) {
         window.take_handed_over(order, std::move(folder), std::move(paths));
     });
+    // A game on its way out takes no more: a start then plays its own.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&handoff] { handoff.stop(); });
 #endif
     window.show_centred();
     return app.exec();

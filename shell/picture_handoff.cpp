@@ -116,8 +116,13 @@ void PictureHandoff::release() {
 }
 
 PictureHandoff::~PictureHandoff() {
-    if (receiver_ && receiver_->window) ::DestroyWindow(receiver_->window);
+    stop();
     release();
+}
+
+void PictureHandoff::stop() {
+    if (receiver_ && receiver_->window) ::DestroyWindow(receiver_->window);
+    receiver_.reset();
 }
 
 void PictureHandoff::receive(Take take) {

@@ -41,6 +41,8 @@ public:
     // From now on, later starts hand their paths to take, until this is gone;
     // unless another game takes them already.
     void receive(Take take);
+    // Takes no more hand-overs: a later start finds no game and plays alone.
+    void stop();
 
     struct Receiver;  // the message-only window's side
 
