@@ -7,8 +7,11 @@
 #   bash tools/fuzz.sh [SECONDS]          each target for SECONDS (default 20,
 #                                         at most 60); what it finds besides a
 #                                         crash is thrown away.
-#   bash tools/fuzz.sh --runs N [TARGET…] the long campaign: each target (or
-#                                         those named) for N executions. Then
+#   bash tools/fuzz.sh --runs N [--jobs J] [TARGET…]
+#                                         the long campaign: each target (or
+#                                         those named) for N executions, in J
+#                                         processes at once (libFuzzer's fork
+#                                         mode; one a core). Then
 #                                         the kept corpus is replaced by the
 #                                         minimised merge of itself, the seeds
 #                                         and all the campaign found (commit
@@ -26,6 +29,7 @@ cd "$root"
 
 all_targets=(settings_fuzz list_fuzz jpeg_scan_fuzz naming_fuzz loader_fuzz)
 runs=""
+jobs=1
 seconds=20
 targets=()
 if [ "${1:-}" = "--runs" ]; then
@@ -35,6 +39,14 @@ if [ "${1:-}" = "--runs" ]; then
     exit 2
   fi
   shift 2
+  if [ "${1:-}" = "--jobs" ]; then
+    jobs=${2:-}
+    if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ]; then
+      echo "fuzz.sh: --jobs needs a whole number of at least 1" >&2
+      exit 2
+    fi
+    shift 2
+  fi
   targets=("$@")
 else
   seconds=${1:-20}
@@ -95,8 +107,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$new" "fuzz/corpus/$target"
   log="$scratch/$target.log"
   if [ -n "$runs" ]; then
-    echo "== $target for $runs executions"
+    echo "== $target for $runs executions in $jobs process(es)"
     limit=(-runs="$runs")
+    [ "$jobs" -gt 1 ] && limit+=(-fork="$jobs")
   else
     echo "== $target for ${seconds}s"
     limit=(-max_total_time="$seconds")
@@ -120,7 +133,7 @@ for target in "${targets[@]}"; do
     table[$target]="crash"
     continue
   fi
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log"
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
   [ -z "$runs" ] && continue
 
   # Keep the smallest set of inputs that reaches all that was reached.
@@ -131,8 +144,17 @@ for target in "${targets[@]}"; do
   rm -rf "fuzz/corpus/$target"
   mkdir -p "fuzz/corpus/$target"
   cp "$merged"/* "fuzz/corpus/$target/"
-  read -r executions speed < <(awk '/^stat::number_of_executed_units/ {n=$2} /^stat::average_exec_per_sec/ {s=$2} END {print n, s}' "$log")
-  coverage=$(summary "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  # A single process ends with its own totals; in fork mode the last status
+  # line holds the executions of all its processes and the time they took.
+  if grep -q '^stat::number_of_executed_units' "$log"; then
+    read -r executions speed < <(awk '/^stat::number_of_executed_units/ {n=$2} /^stat::average_exec_per_sec/ {s=$2} END {print n, s}' "$log")
+  else
+    read -r executions speed < <(summary "$log" | sed -E 's/^#([0-9]+):.* time: ([0-9]+)s.*/\1 \2/' |
+      awk '{print $1, ($2 > 0 ? int($1 / $2) : $1)}')
+  fi
+  # The coverage that the kept corpus reaches, read in one pass over it.
+  coverage=$("$build/fuzz/$target" -runs=0 -max_len="$(max_len "$target")" "fuzz/corpus/$target" 2>&1 |
+    grep -E '^#[0-9]+' | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   kept="$(find "fuzz/corpus/$target" -type f | wc -l) files, $(cat "fuzz/corpus/$target"/* | wc -c) bytes"
   table[$target]="$interrupted$executions executions, $speed/s, $coverage, corpus $kept"
 done
