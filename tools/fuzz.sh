@@ -109,7 +109,16 @@ for target in "${targets[@]}"; do
   if [ -n "$runs" ]; then
     echo "== $target for $runs executions in $jobs process(es)"
     limit=(-runs="$runs")
-    [ "$jobs" -gt 1 ] && limit+=(-fork="$jobs")
+    if [ "$jobs" -gt 1 ]; then
+      limit+=(-fork="$jobs")
+      # Each process of the fork mode ends after a short job, and
+      # LeakSanitizer's check at the end of a process can itself fault
+      # ("Tracer caught signal 11") under a loaded machine: that would end the
+      # campaign as a crash with an empty input. A leak is still caught where it
+      # happens, by the fuzzer's own check of every input that allocated more
+      # than it freed.
+      export ASAN_OPTIONS="leak_check_at_exit=0:$ASAN_OPTIONS"
+    fi
   else
     echo "== $target for ${seconds}s"
     limit=(-max_total_time="$seconds")
