@@ -177,6 +177,10 @@ TEST_F(LoadPicture, HostileFilesFail) {
     const std::string bmp = encode(noise, "bmp");
     const std::string bmp_indexed = encode(noise.convertToFormat(QImage::Format_Indexed8), "bmp");
     const std::string rle8 = red_rle8_bmp();
+    // Found by the loader's fuzzing: an icon file of 51 bytes for which the
+    // toolkit's icon reader asks for a buffer of 2 GiB at once.
+    const std::string icns_claims_2_gib(
+        "icns\0\0\0\x08ycns\0\0\0\x08ycnGIF87\0\0\0\x0CjP  \r\n\x87\nIF87as\0\0\x08\x08\xDA\xFF\xE6\xE6\xE6", 51);
     struct Case {
         const char* file;
         std::string bytes;
@@ -193,6 +197,7 @@ TEST_F(LoadPicture, HostileFilesFail) {
         {"last_row_short.bmp", bmp.substr(0, bmp.size() - 1)},
         {"indexed_cut_in_rows.bmp", bmp_indexed.substr(0, bmp_indexed.size() - 100)},
         {"rle8_cut_in_rows.bmp", rle8.substr(0, rle8.size() - 20)},
+        {"claims_2_gib.icns", icns_claims_2_gib},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
