@@ -83,6 +83,19 @@ max_len() {
   esac
 }
 
+# Largest single allocation, in MB, before the fuzzer calls it running out of
+# memory (by default the RSS limit, 2048). The toolkit's icon reader (icns)
+# asks for a buffer of the size that an element of the file claims, up to
+# 4 GiB, before it reads it; the game survives that (a test in
+# tests/pictures shows such a file of 51 bytes failing to load), so for the
+# loader only a larger request counts.
+malloc_limit() {
+  case "$1" in
+    loader_fuzz) echo 4200 ;;
+    *) echo 2048 ;;
+  esac
+}
+
 # The last status line of a libFuzzer log: "#RUNS DONE cov: … ft: … corp: …".
 summary() {
   grep -E '^#[0-9]+' "$1" | tail -1
@@ -93,6 +106,12 @@ summary() {
 # makes every allocation land on memory not touched lately, which costs up
 # to a third of a run's time.
 export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The leak checker as the sanitized test run sets it (tools/test.sh): without
+# use_tls=0 its check at a process's end can fault ("Tracer caught signal
+# 11") on the thread-local storage of a plug-in that was unloaded, which in
+# fork mode, where each job is a process of its own, ends the campaign as a
+# crash with an empty input.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0:use_tls=0}"
 
 found=0
 declare -A table
@@ -109,16 +128,7 @@ for target in "${targets[@]}"; do
   if [ -n "$runs" ]; then
     echo "== $target for $runs executions in $jobs process(es)"
     limit=(-runs="$runs")
-    if [ "$jobs" -gt 1 ]; then
-      limit+=(-fork="$jobs")
-      # Each process of the fork mode ends after a short job, and
-      # LeakSanitizer's check at the end of a process can itself fault
-      # ("Tracer caught signal 11") under a loaded machine: that would end the
-      # campaign as a crash with an empty input. A leak is still caught where it
-      # happens, by the fuzzer's own check of every input that allocated more
-      # than it freed.
-      export ASAN_OPTIONS="leak_check_at_exit=0:$ASAN_OPTIONS"
-    fi
+    [ "$jobs" -gt 1 ] && limit+=(-fork="$jobs")
   else
     echo "== $target for ${seconds}s"
     limit=(-max_total_time="$seconds")
@@ -127,7 +137,7 @@ for target in "${targets[@]}"; do
   # Interrupted (Ctrl+C, or SIGINT to the fuzzer alone), it exits with 72:
   # a campaign keeps what it found so far and goes on with the next target.
   status=0
-  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit "$target")" \
     -max_len="$(max_len "$target")" -dict="fuzz/dict/$target.dict" \
     -artifact_prefix="$build/findings/$target-" -print_final_stats=1 -interrupted_exit_code=72 \
     "$new" "fuzz/corpus/$target" "$build/seeds/$target" >"$log" 2>&1 || status=$?
@@ -148,7 +158,7 @@ for target in "${targets[@]}"; do
   # Keep the smallest set of inputs that reaches all that was reached.
   merged="$scratch/$target.merged"
   mkdir -p "$merged"
-  "$build/fuzz/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")" \
+  "$build/fuzz/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit "$target")" -max_len="$(max_len "$target")" \
     "$merged" "fuzz/corpus/$target" "$new" "$build/seeds/$target" >"$scratch/$target.merge.log" 2>&1
   rm -rf "fuzz/corpus/$target"
   mkdir -p "fuzz/corpus/$target"
