@@ -32,28 +32,28 @@ runs=""
 jobs=1
 seconds=20
 targets=()
-if [ "${1:-}" = "--runs" ]; then
-  runs=${2:-}
-  if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ]; then
-    echo "fuzz.sh: --runs needs a whole number of at least 1" >&2
+
+# Fails unless $2 is a whole number of at least 1; $1 names it in the message.
+need_count() {
+  if ! [[ "$2" =~ ^[0-9]+$ ]] || [ "$2" -lt 1 ]; then
+    echo "fuzz.sh: $1 needs a whole number of at least 1" >&2
     exit 2
   fi
+}
+
+if [ "${1:-}" = "--runs" ]; then
+  runs=${2:-}
+  need_count --runs "$runs"
   shift 2
   if [ "${1:-}" = "--jobs" ]; then
     jobs=${2:-}
-    if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ]; then
-      echo "fuzz.sh: --jobs needs a whole number of at least 1" >&2
-      exit 2
-    fi
+    need_count --jobs "$jobs"
     shift 2
   fi
   targets=("$@")
 else
   seconds=${1:-20}
-  if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-    echo "fuzz.sh: seconds must be a whole number of at least 1" >&2
-    exit 2
-  fi
+  need_count SECONDS "$seconds"
   [ "$seconds" -gt 60 ] && seconds=60
 fi
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
@@ -83,17 +83,17 @@ max_len() {
   esac
 }
 
-# Largest single allocation, in MB, before the fuzzer calls it running out of
-# memory (by default the RSS limit, 2048). The toolkit's icon reader (icns)
-# asks for a buffer of the size that an element of the file claims, up to
-# 4 GiB, before it reads it; the game survives that (a test in
-# tests/pictures shows such a file of 51 bytes failing to load), so for the
-# loader only a larger request counts.
-malloc_limit() {
-  case "$1" in
-    loader_fuzz) echo 4200 ;;
-    *) echo 2048 ;;
-  esac
+# The limits of every run of a target: the fuzzing, the merge and the pass
+# over the kept corpus. The largest single allocation counts as running out
+# of memory above the RSS limit (2048 MB), except for the loader: the
+# toolkit's icon reader (icns) asks for a buffer of the size that an element
+# of the file claims, up to 4 GiB, before it reads it. The game survives that
+# (a test in tests/pictures shows such a file of 51 bytes failing to load),
+# so for the loader only a larger request counts.
+limits() {
+  local malloc_mb=2048
+  [ "$1" = loader_fuzz ] && malloc_mb=4200
+  echo -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_mb" -max_len="$(max_len "$1")"
 }
 
 # The last status line of a libFuzzer log: "#RUNS DONE cov: … ft: … corp: …".
@@ -137,8 +137,8 @@ for target in "${targets[@]}"; do
   # Interrupted (Ctrl+C, or SIGINT to the fuzzer alone), it exits with 72:
   # a campaign keeps what it found so far and goes on with the next target.
   status=0
-  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit "$target")" \
-    -max_len="$(max_len "$target")" -dict="fuzz/dict/$target.dict" \
+  read -ra bounds <<<"$(limits "$target")"
+  "$build/fuzz/$target" "${limit[@]}" "${bounds[@]}" -dict="fuzz/dict/$target.dict" \
     -artifact_prefix="$build/findings/$target-" -print_final_stats=1 -interrupted_exit_code=72 \
     "$new" "fuzz/corpus/$target" "$build/seeds/$target" >"$log" 2>&1 || status=$?
   interrupted=""
@@ -158,7 +158,7 @@ for target in "${targets[@]}"; do
   # Keep the smallest set of inputs that reaches all that was reached.
   merged="$scratch/$target.merged"
   mkdir -p "$merged"
-  "$build/fuzz/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit "$target")" -max_len="$(max_len "$target")" \
+  "$build/fuzz/$target" -merge=1 "${bounds[@]}" \
     "$merged" "fuzz/corpus/$target" "$new" "$build/seeds/$target" >"$scratch/$target.merge.log" 2>&1
   rm -rf "fuzz/corpus/$target"
   mkdir -p "fuzz/corpus/$target"
@@ -172,7 +172,7 @@ for target in "${targets[@]}"; do
       awk '{print $1, ($2 > 0 ? int($1 / $2) : $1)}')
   fi
   # The coverage that the kept corpus reaches, read in one pass over it.
-  coverage=$("$build/fuzz/$target" -runs=0 -max_len="$(max_len "$target")" "fuzz/corpus/$target" 2>&1 |
+  coverage=$("$build/fuzz/$target" -runs=0 "${bounds[@]}" "fuzz/corpus/$target" 2>&1 |
     grep -E '^#[0-9]+' | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   kept="$(find "fuzz/corpus/$target" -type f | wc -l) files, $(cat "fuzz/corpus/$target"/* | wc -c) bytes"
   table[$target]="$interrupted$executions executions, $speed/s, $coverage, corpus $kept"
