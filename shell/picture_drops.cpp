@@ -65,8 +65,8 @@ void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
             return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
         },
         [this, take = std::move(take)](shell::Outcome<std::vector<QString>> outcome) {
-            if (auto* failure = std::get_if<QString>(&outcome)) {
-                messages::report(QStringLiteral("a drop: ") + *failure);
+            if (auto* failure = std::get_if<files::Failure>(&outcome)) {
+                messages::report(QStringLiteral("a drop: ") + failure->reason);
                 return;
             }
             auto& pictures = std::get<std::vector<QString>>(outcome);

@@ -75,7 +75,7 @@ void PreviewLoader::dispatch() {
             if (auto* load = std::get_if<PictureLoad>(&outcome)) {
                 kept_[job.entry] = {load->status, std::move(load->image), load->why};
             } else {
-                kept_[job.entry] = {Loaded::failed, {}, std::get<QString>(outcome)};
+                kept_[job.entry] = {Loaded::failed, {}, std::get<files::Failure>(outcome).reason};
             }
             if (kept_[job.entry].status == Loaded::failed)
                 messages::report(job.path + QStringLiteral(": ") + kept_[job.entry].why);

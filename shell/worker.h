@@ -27,13 +27,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <variant>
+
+#include "files/failure.h"
 
 namespace shell {
 
-// What a job gave: its value, or the text of the failure that ended it.
+// What a job gave: its value, or the failure that ended it.
 template <class T>
-using Outcome = std::variant<T, QString>;
+using Outcome = files::Result<T>;
 
 class Worker {
 public:
@@ -68,10 +71,14 @@ private:
     static Outcome<T> run(Job& job, const Stop& stop, const Send& send) {
         try {
             return Outcome<T>(std::in_place_index<0>, job(stop, send));
+        } catch (const std::bad_alloc&) {
+            return Outcome<T>(std::in_place_index<1>, files::Failure{{}, QStringLiteral("not enough memory")});
         } catch (const std::exception& e) {
-            return Outcome<T>(std::in_place_index<1>, QString::fromLocal8Bit(e.what()));
+            const QString what = QString::fromLocal8Bit(e.what());
+            return Outcome<T>(std::in_place_index<1>,
+                              files::Failure{{}, what.isEmpty() ? QStringLiteral("unknown failure") : what});
         } catch (...) {
-            return Outcome<T>(std::in_place_index<1>, QStringLiteral("unknown failure"));
+            return Outcome<T>(std::in_place_index<1>, files::Failure{{}, QStringLiteral("unknown failure")});
         }
     }
 
