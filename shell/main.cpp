@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -12,6 +13,7 @@
 
 #include "shell/app.h"
 #include "files/given_pictures.h"
+#include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/startup_data.h"
 
@@ -108,13 +110,14 @@ int main(int argc, char* argv[]) {
     shell::PictureHandoff handoff(given);
     if (handoff.handed_over()) return 0;
 #endif
-    // The settings, the list or the pictures named, the built-in pictures and
-    // the font list are read on a worker while the application is set up and
-    // the window made.
-    shell::Worker startup_worker(&app);
-    std::future<shell::StartupData> startup = shell::read_startup(startup_worker, given);
+    // The built-in pictures and the font list are read on a worker while the
+    // application is set up; the settings, the list or the pictures named
+    // are read beside them, and the window does not wait for them for long
+    // (see start_game).
+    shell::Worker builtin_reader(&app);
+    std::future<shell::builtin::Pictures> builtin = shell::read_builtin(builtin_reader);
     shell::setup_application(app);
-    shell::MainWindow window(std::move(startup));
+    shell::MainWindow window(builtin.get());
 #ifdef _WIN32
     if (!given.isEmpty()) window.gather_opened_together(handoff.order());
     handoff.receive([&window](std::int64_t order, QString folder, QStringList paths) {
@@ -123,6 +126,15 @@ int main(int argc, char* argv[]) {
     // A game on its way out takes no more: a start then plays its own.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&handoff] { handoff.stop(); });
 #endif
-    window.show_centred();
-    return app.exec();
+    shell::start_game(window, given);
+    const int status = app.exec();
+    // The reads' threads that are done are joined now, each ending as a
+    // thread should. One still in a read (a share that went away) is left to
+    // the system: the program then ends without its static destructors,
+    // which that thread might otherwise meet if its read returned meanwhile.
+    if (!shell::Worker::end_all(std::chrono::seconds(1))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

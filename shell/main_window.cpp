@@ -76,19 +76,11 @@ const QUrl& MainWindow::web_address() {
     return url;
 }
 
-namespace {
-
-std::future<shell::StartupData> ready(shell::StartupData startup) {
-    std::promise<shell::StartupData> p;
-    p.set_value(std::move(startup));
-    return p.get_future();
+MainWindow::MainWindow(shell::StartupData startup) : MainWindow(startup.pictures) {
+    take_files(std::move(startup.files));
 }
 
-}  // namespace
-
-MainWindow::MainWindow(shell::StartupData startup) : MainWindow(ready(std::move(startup))) {}
-
-MainWindow::MainWindow(std::future<shell::StartupData> pending)
+MainWindow::MainWindow(const builtin::Pictures& pictures)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
       make_source_(shuffle_source),
@@ -102,7 +94,7 @@ MainWindow::MainWindow(std::future<shell::StartupData> pending)
     setup_board();    // the board, the shuffle button, the intro, the curtain
     setup_timers();   // the completion check, the start-up timer
     layout()->activate();  // the window reckons its size while start-up reads
-    take_startup(pending.get());  // the built-in pictures, the settings, the list
+    show_builtin_pictures(pictures);
     drops_.watch(this);
     render();
 }
@@ -129,10 +121,18 @@ void MainWindow::setup_timers() {
 
 // The list is empty after a failure of the settings, unless pictures were
 // named on the command line.
-void MainWindow::take_startup(shell::StartupData startup) {
-    show_builtin_pictures(startup.pictures);
-    apply_settings(startup.files);
-    files_.pictures = std::move(startup.files.list);
+void MainWindow::take_files(files::StartupFiles files) {
+    if (!files_pending_) return;
+    apply_settings(files);
+    files_.pictures = std::move(files.list);
+    files_pending_ = false;
+    for (auto& f : std::exchange(after_files_, {})) f();
+}
+
+// Runs f now, or once the game folder's files are taken.
+void MainWindow::after_files(std::function<void()> f) {
+    if (files_pending_) after_files_.push_back(std::move(f));
+    else f();
 }
 
 MainWindow::~MainWindow() = default;
@@ -407,6 +407,12 @@ void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
 }
 
 void MainWindow::open_chooser() {
+    if (files_pending_) {  // the chooser opens on the list once it is read
+        after_files([this] {
+            if (!chooser_) open_chooser();
+        });
+        return;
+    }
     together_.reset();  // the list is the player's now
     open_window(chooser_, decode_);
     drops_.watch(chooser_);
@@ -417,6 +423,10 @@ void MainWindow::open_chooser() {
 // the chooser change: a game under way goes on as it was.
 void MainWindow::add_pictures(std::vector<QString> pictures) {
     if (pictures.empty()) return;
+    if (files_pending_) {
+        after_files([this, pictures = std::move(pictures)]() mutable { add_pictures(std::move(pictures)); });
+        return;
+    }
     const auto first = std::ptrdiff_t(files_.pictures.size());
     try {
         files_.pictures.append(std::move(pictures));
@@ -430,12 +440,22 @@ void MainWindow::add_pictures(std::vector<QString> pictures) {
 }
 
 void MainWindow::gather_opened_together(std::int64_t order) {
+    if (files_pending_) {
+        after_files([this, order] { gather_opened_together(order); });
+        return;
+    }
     std::vector<QString> own;
     for (std::size_t i = 0; i < files_.pictures.size(); ++i) own.push_back(files_.pictures.entry(i));
     together_.emplace(order, std::move(own));
 }
 
 void MainWindow::take_handed_over(std::int64_t order, QString folder, QStringList paths) {
+    if (files_pending_) {
+        after_files([this, order, folder = std::move(folder), paths = std::move(paths)]() mutable {
+            take_handed_over(order, std::move(folder), std::move(paths));
+        });
+        return;
+    }
     drops_.look_at(std::move(paths), std::move(folder), [this, order](std::vector<QString> pictures) {
         if (!together_) {
             add_pictures(std::move(pictures));

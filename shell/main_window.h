@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
+#include <vector>
 #include <optional>
 
 #include "shell/about_box.h"
@@ -50,17 +50,23 @@ public:
     using UrlOpener = std::function<bool(const QUrl&)>;
     static const QUrl& web_address();
 
-    // Makes the window from what start-up read and applies the settings;
-    // a message about the settings is shown before the window is. Given the
-    // value still being read, the window makes its controls meanwhile and
-    // takes the value once it needs it.
-    explicit MainWindow(std::future<shell::StartupData> startup);
+    // Makes the window in its intro with the program's own pictures; the
+    // game folder's files come later, through take_files.
+    explicit MainWindow(const builtin::Pictures& pictures);
+    // Makes the window from what start-up read and applies the settings; a
+    // message about the settings is shown before the window is.
     explicit MainWindow(shell::StartupData startup);
     ~MainWindow() override;
 
     // Shows the window centred and asks for the focus; the first paint waits
     // for the focus, at most focus_wait.
     void show_centred(std::chrono::milliseconds focus_wait = std::chrono::milliseconds(50));
+
+    // What start-up read of the game folder: applies the settings (a message
+    // about them shows first) and takes the list. Until then "Nová hra", a
+    // drop and the pictures handed over wait for it, and the window's game
+    // is the intro.
+    void take_files(files::StartupFiles files);
 
     // What the player does.
     void shuffle_clicked();   // "Zamíchej políčka"
@@ -112,7 +118,7 @@ private:
     void setup_window();
     void setup_menu();
     void setup_timers();
-    void take_startup(shell::StartupData startup);
+    void after_files(std::function<void()> f);
     void setup_column();
     void setup_board();
     void show_builtin_pictures(const builtin::Pictures& p);
@@ -136,6 +142,8 @@ private:
     ShuffleRunner shuffler_;  // a long shuffle runs between events
     PictureDrops drops_;      // on this window and the chooser
     std::optional<OpenedTogether> together_;  // while the photos opened together gather
+    bool files_pending_ = true;  // the game folder's files are still being read
+    std::vector<std::function<void()>> after_files_;  // what waits for them, in order
 
     ui::Panel* client;
     QWidget* introFrame;

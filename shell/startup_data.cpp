@@ -35,22 +35,42 @@ StartupData read_startup(qreal dpr, const QStringList& paths) {
 
 StartupData read_startup(const QStringList& paths) { return read_startup(screen_ratio(), paths); }
 
-// A failure inside the read ends the wait for it with that failure, as it
-// would have ended a read on the window's thread.
-std::future<StartupData> read_startup(Worker& worker, QStringList paths) {
-    auto promise = std::make_shared<std::promise<StartupData>>();
-    std::future<StartupData> value = promise->get_future();
+std::future<builtin::Pictures> read_builtin(Worker& worker) {
+    auto promise = std::make_shared<std::promise<builtin::Pictures>>();
+    std::future<builtin::Pictures> value = promise->get_future();
     worker.post<bool>(
-        [promise, dpr = screen_ratio(), paths = std::move(paths)](const Worker::Stop&, const Worker::Send&) {
+        [promise, dpr = screen_ratio()](const Worker::Stop&, const Worker::Send&) {
+            // Decoding the program's own pictures fails only for want of
+            // memory: the window goes without them rather than wait.
             try {
-                promise->set_value(read_startup(dpr, paths));
+                QFontDatabase::families();  // the window's first measuring of a text waits for it
+                promise->set_value(builtin::read(dpr));
             } catch (...) {
-                promise->set_exception(std::current_exception());
+                promise->set_value({});
             }
             return true;
         },
         [](const Outcome<bool>&) {});
     return value;
+}
+
+void read_game_files(Worker& worker, QStringList paths, std::function<void(files::StartupFiles)> done) {
+    // The key is the settings file's: a read of it that never returned is
+    // not followed by another.
+    QString key = QDir::current().absoluteFilePath(QString::fromLatin1(files::settings_file_name));
+    worker.post<files::StartupFiles>(
+        [paths = std::move(paths)](const Worker::Stop&, const Worker::Send&) { return read_files(paths); },
+        [done = std::move(done)](Outcome<files::StartupFiles> outcome) {
+            if (auto* failure = std::get_if<files::Failure>(&outcome)) {
+                files::StartupFiles faulty;
+                faulty.settings.message = files::SettingsMessage::faulty;
+                faulty.reasons << QStringLiteral("start-up: ") + failure->reason;
+                done(std::move(faulty));
+                return;
+            }
+            done(std::move(std::get<files::StartupFiles>(outcome)));
+        },
+        std::move(key));
 }
 
 }  // namespace shell

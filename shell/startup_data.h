@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <future>
 
 #include "shell/builtin.h"
@@ -30,8 +31,16 @@ StartupData read_startup(qreal dpr, const QStringList& paths = {});
 // The same for the primary screen; on the window's thread.
 StartupData read_startup(const QStringList& paths = {});
 
-// Runs read_startup() on worker, so that it overlaps what the toolkit does
-// meanwhile; get() hands the value over. On the window's thread.
-std::future<StartupData> read_startup(Worker& worker, QStringList paths = {});
+// The built-in pictures for the primary screen, decoded on worker so that
+// they overlap what the toolkit does meanwhile, and the font list (see
+// read_startup); get() hands them over. They are the program's own: nothing
+// there waits for a disk. On the window's thread.
+std::future<builtin::Pictures> read_builtin(Worker& worker);
+
+// The settings and the list as read_startup reads them, on worker, which may
+// take for ever on a share that went away; done gets them on the thread of
+// worker's receiver. A failure of the read itself (too little memory) comes
+// as faulty settings with its reason.
+void read_game_files(Worker& worker, QStringList paths, std::function<void(files::StartupFiles)> done);
 
 }  // namespace shell

@@ -2,72 +2,208 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace shell {
 
-// Shared by the owner and the thread, which keeps it alive after the owner
-// has gone. Everything is guarded by the mutex but the stop request of the
-// job under way, which that job polls.
-struct Worker::Shared {
-    QObject* receiver;  // valid while quit is false: it outlives the Worker
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Task> tasks;
-    std::shared_ptr<Stop> stop;  // the stop request of the job under way, if any
-    bool quit = false;
+// The jobs of one Worker: one of them under way at a time, in order.
+struct Worker::Lane {
+    QObject* receiver;               // valid while gone is false: it outlives the Worker
+    std::atomic<bool> gone = false;  // the Worker has ended: no more outcomes
+    bool busy = false;               // a job of this lane is under way
 };
 
-Worker::Worker(QObject* receiver) : shared_(std::make_shared<Shared>()) {
-    shared_->receiver = receiver;
-    std::thread([shared = shared_] { loop(shared); }).detach();
+namespace {
+
+using Stop = Worker::Stop;
+
+struct Pool {
+    struct Job {
+        std::shared_ptr<Worker::Lane> lane;
+        std::function<void(const Stop&, const Worker::Send&)> task;
+        QString key;
+    };
+    struct Thread {
+        std::thread thread;
+        std::shared_ptr<Stop> stop;  // of the job under way, if any
+        const Worker::Lane* lane = nullptr;  // of the job under way
+        bool exited = false;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;   // a job to begin, or the end
+    std::condition_variable ended;  // a thread has exited
+    std::deque<Job> jobs;           // not begun, in the order posted
+    std::multiset<QString> reading; // the keys of the jobs under way
+    std::list<Thread> threads;      // started and not joined; stable addresses
+    int idle = 0;                   // threads waiting for a job
+    bool ending = false;
+};
+
+// Made with the first Worker and never destroyed: a thread still in a read
+// at the program's end holds on to it. The end joins the threads that are
+// done before the statics of a test program go, as main() does for the game.
+Pool& pool() {
+    static Pool* const p = [] {
+        auto* made = new Pool;
+        std::atexit([] { Worker::end_all(std::chrono::seconds(1)); });
+        return made;
+    }();
+    return *p;
 }
 
-Worker::~Worker() {
-    {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->quit = true;
-        shared_->tasks.clear();
-        if (shared_->stop) *shared_->stop = true;
+// Whether job can begin, going through the jobs in order: its lane has no job
+// under way nor an earlier one waiting, and no job of its key is under way
+// (nor, when counting, an earlier one that can begin).
+struct Eligible {
+    std::set<const Worker::Lane*> lanes;
+    std::set<QString> keys;
+    bool operator()(const Pool& p, const Pool::Job& job) {
+        const bool lane_free = !job.lane->busy && lanes.insert(job.lane.get()).second;
+        if (!lane_free) return false;
+        return job.key.isEmpty() || (!p.reading.count(job.key) && keys.insert(job.key).second);
     }
-    shared_->wake.notify_all();
+};
+
+std::deque<Pool::Job>::iterator next_job(Pool& p) {
+    Eligible eligible;
+    return std::find_if(p.jobs.begin(), p.jobs.end(), [&](const Pool::Job& job) { return eligible(p, job); });
 }
 
-void Worker::queue(Task task) {
-    {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->tasks.push_back(std::move(task));
-    }
-    shared_->wake.notify_all();
+std::size_t jobs_ready(const Pool& p) {
+    Eligible eligible;
+    return std::size_t(std::count_if(p.jobs.begin(), p.jobs.end(), [&](const Pool::Job& job) { return eligible(p, job); }));
 }
 
 // Posting an outcome happens under the mutex, so that it never races the
-// owner's going; the outcome is checked once more as it arrives, as the owner
-// may have gone meanwhile.
-void Worker::loop(const std::shared_ptr<Shared>& shared) {
-    std::unique_lock lock(shared->mutex);
+// Worker's end; the outcome is checked once more as it arrives, as the Worker
+// may have ended meanwhile.
+Worker::Send sender(Pool& p, const std::shared_ptr<Worker::Lane>& lane) {
+    return [&p, lane](std::function<void()> f) {
+        const std::lock_guard held(p.mutex);
+        if (lane->gone) return;
+        QMetaObject::invokeMethod(
+            lane->receiver,
+            [lane, f = std::move(f)] {
+                if (!lane->gone) f();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void loop(Pool& p, Pool::Thread& self) {
+    std::unique_lock lock(p.mutex);
     for (;;) {
-        shared->wake.wait(lock, [&] { return shared->quit || !shared->tasks.empty(); });
-        if (shared->quit) return;
-        Task task = std::move(shared->tasks.front());
-        shared->tasks.pop_front();
-        shared->stop = std::make_shared<Stop>(false);
-        const std::shared_ptr<Stop> stop = shared->stop;
-        const Send send = [&shared](std::function<void()> f) {
-            const std::lock_guard held(shared->mutex);
-            if (shared->quit) return;
-            QMetaObject::invokeMethod(
-                shared->receiver,
-                [shared, f = std::move(f)] {
-                    if (!shared->quit) f();
-                },
-                Qt::QueuedConnection);
-        };
+        ++p.idle;
+        auto job = p.jobs.end();
+        p.wake.wait(lock, [&] { return p.ending || (job = next_job(p)) != p.jobs.end(); });
+        --p.idle;
+        if (p.ending) break;
+        Pool::Job taken = std::move(*job);
+        p.jobs.erase(job);
+        taken.lane->busy = true;
+        if (!taken.key.isEmpty()) p.reading.insert(taken.key);
+        self.stop = std::make_shared<Stop>(false);
+        self.lane = taken.lane.get();
+        const std::shared_ptr<Stop> stop = self.stop;
+        const Worker::Send send = sender(p, taken.lane);
         lock.unlock();
-        task(*stop, send);
+        taken.task(*stop, send);
+        taken.task = nullptr;  // what it holds goes outside the lock
         lock.lock();
-        shared->stop.reset();
+        taken.lane->busy = false;
+        if (!taken.key.isEmpty()) p.reading.erase(p.reading.find(taken.key));
+        self.stop.reset();
+        self.lane = nullptr;
+        p.wake.notify_all();  // a job of this lane or key may begin now
     }
+    self.exited = true;
+    p.ended.notify_all();
+}
+
+}  // namespace
+
+Worker::Worker(QObject* receiver) : lane_(std::make_shared<Lane>()) { lane_->receiver = receiver; }
+
+Worker::~Worker() {
+    Pool& p = pool();
+    std::deque<Pool::Job> dropped;  // what they hold goes outside the lock
+    const std::lock_guard lock(p.mutex);
+    lane_->gone = true;
+    for (auto job = p.jobs.begin(); job != p.jobs.end();) {
+        if (job->lane != lane_) {
+            ++job;
+            continue;
+        }
+        dropped.push_back(std::move(*job));
+        job = p.jobs.erase(job);
+    }
+    for (Pool::Thread& t : p.threads)  // asks its job under way to stop
+        if (t.lane == lane_.get()) *t.stop = true;
+}
+
+void Worker::queue(Task task, QString key) {
+    Pool& p = pool();
+    {
+        const std::lock_guard lock(p.mutex);
+        if (p.ending) return;
+        p.jobs.push_back({lane_, std::move(task), std::move(key)});
+        if (jobs_ready(p) > std::size_t(p.idle) && p.threads.size() < std::size_t(max_threads)) {
+            Pool::Thread& t = p.threads.emplace_back();
+            t.thread = std::thread([&p, &t] { loop(p, t); });
+        }
+    }
+    p.wake.notify_all();
+}
+
+bool Worker::reading(const QString& key) {
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    return p.reading.count(key) > 0;
+}
+
+int Worker::threads() {
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    return int(p.threads.size());
+}
+
+bool Worker::end_all(std::chrono::milliseconds grace) {
+    Pool& p = pool();
+    std::list<Pool::Thread> done;
+    std::deque<Pool::Job> dropped;  // what they hold goes outside the lock
+    bool all = true;
+    {
+        std::unique_lock lock(p.mutex);
+        p.ending = true;
+        dropped = std::exchange(p.jobs, {});
+        for (Pool::Thread& t : p.threads)
+            if (t.stop) *t.stop = true;
+        p.wake.notify_all();
+        const auto all_exited = [&] {
+            return std::all_of(p.threads.begin(), p.threads.end(), [](const Pool::Thread& t) { return t.exited; });
+        };
+        p.ended.wait_for(lock, grace, all_exited);
+        for (auto t = p.threads.begin(); t != p.threads.end();) {
+            const auto next = std::next(t);
+            if (t->exited) {
+                done.splice(done.end(), p.threads, t);
+            } else {
+                all = false;  // still in a read: its thread stays in the list it uses
+            }
+            t = next;
+        }
+        lock.unlock();
+    }
+    for (Pool::Thread& t : done) t.thread.join();
+    return all;
 }
 
 }  // namespace shell

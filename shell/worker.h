@@ -1,32 +1,31 @@
 // Work off the window's thread, one way for the whole program: start-up's
 // reading, the chooser's decodes and the folders of a drop.
 //
-// A Worker runs jobs in the order they are posted, one at a time, on a thread
-// of its own. A job is handed a stop request, which it polls between reads;
-// the Worker's end drops the jobs not begun and asks the one under way to
-// stop (a caller that drops a job under way lets its Worker go and takes a
-// new one). A job carries its outcome back as a value: an exception inside it is caught and
-// handed on as the failure's text, never swallowed. Outcomes come back on the
-// thread of the receiver given, from its event loop, and never after the
-// receiver or the Worker is gone.
+// A Worker runs jobs in the order they are posted, one at a time, on the
+// program's few reading threads. A job is handed a stop request, which it
+// polls between reads; the Worker's end drops the jobs not begun and asks the
+// one under way to stop. A job carries its outcome back as a value: an
+// exception inside it is caught and handed on as a failure, never swallowed.
+// Outcomes come back on the thread of the receiver given, from its event
+// loop, and never after the receiver or the Worker is gone.
 //
-// Nothing on the window's side waits for a job. A read on a network share
-// that went away, or on a card pulled out, may never return: the Worker's
-// destructor cancels, lets go of its thread and returns at once, and the
-// thread ends by itself once its read returns, or with the program.
+// A read on a network share that went away, or on a card pulled out, may
+// never return. The window's side never waits for one: a Worker's end returns
+// at once, and its job goes on holding its thread until the read returns.
+// The threads are few and fixed in number however many reads hang, so a job
+// may wait for a thread. A job that names the file it reads (its key) is not
+// begun while another job of the same key is under way, an abandoned one
+// included: a second reader of a file whose first read hangs can sleep in
+// the kernel where no signal reaches it, and the program could not end.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <variant>
 
@@ -45,6 +44,9 @@ public:
     // its outcome (a camera's small copy of the photo being decoded).
     using Send = std::function<void(std::function<void()>)>;
 
+    // The reading threads, at most; more jobs wait for one of them.
+    static constexpr int max_threads = 4;
+
     // Outcomes are delivered to receiver's thread; none once it is destroyed.
     explicit Worker(QObject* receiver);
     ~Worker();
@@ -53,18 +55,35 @@ public:
 
     // Queues job, which runs off the window's thread as job(stop, send) and
     // returns a T; its outcome is handed to done on the receiver's thread,
-    // unless the Worker is gone first.
+    // unless the Worker is gone first. key, when not empty, names the file
+    // the job reads (see above).
     template <class T, class Job, class Done>
-    void post(Job job, Done done) {
+    void post(Job job, Done done, QString key = {}) {
         auto task = [job = std::move(job), done = std::move(done)](const Stop& stop, const Send& send) mutable {
             Outcome<T> outcome = run<T>(job, stop, send);
             send([done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
         };
-        queue(std::move(task));
+        queue(std::move(task), std::move(key));
     }
 
+    // True while a job of key is under way, on any Worker: its read has not
+    // returned yet.
+    static bool reading(const QString& key);
+
+    // Threads that have started and not been joined: what ever ran at once,
+    // not more than max_threads.
+    static int threads();
+
+    // The program's end: drops every job not begun, asks those under way to
+    // stop, and joins every thread that is done within grace. False when a
+    // thread is still in a read then: it is left to the system, and the
+    // program should end without running its static destructors beside it.
+    // No job is begun afterwards.
+    static bool end_all(std::chrono::milliseconds grace);
+
+    struct Lane;  // the jobs of one Worker, as the threads see them
+
 private:
-    struct Shared;
     using Task = std::function<void(const Stop&, const Send&)>;
 
     template <class T, class Job>
@@ -82,10 +101,9 @@ private:
         }
     }
 
-    void queue(Task task);
-    static void loop(const std::shared_ptr<Shared>& shared);
+    void queue(Task task, QString key);
 
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Lane> lane_;
 };
 
 }  // namespace shell

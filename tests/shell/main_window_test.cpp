@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "shell/builtin.h"
+#include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/window_helpers.h"
@@ -119,11 +120,19 @@ struct Start {
     friend bool operator==(const Start&, const Start&) = default;
 };
 
+// Started as the program starts, the window shows once the files are applied.
+std::unique_ptr<MainWindow> started(bool on_worker) {
+    if (!on_worker) return std::make_unique<MainWindow>(shell::read_startup());
+    auto w = std::make_unique<MainWindow>(shell::read_startup().pictures);
+    shell::start_game(*w, {}, std::chrono::hours(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));
+    return w;
+}
+
 Start start(bool on_worker) {
     support::MessageRecorder rec;
-    QObject receiver;
-    shell::Worker worker(&receiver);
-    MainWindow w(on_worker ? shell::read_startup(worker).get() : shell::read_startup());
+    const std::unique_ptr<MainWindow> started_window = started(on_worker);
+    MainWindow& w = *started_window;
     Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->hasPicture(), {}, 0};
     s.names = support::names_from_current(w);
     s.draws = support::shuffle_draws(w);
