@@ -2,48 +2,56 @@
 
 #include <QTimer>
 
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 
 #include "shell/main_window.h"
 #include "shell/startup_data.h"
-#include "shell/worker.h"
 
 namespace shell {
 
-namespace {
+GameStart::GameStart(QStringList paths, QObject* parent) : QObject(parent), worker_(this) {
+    read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) { arrived(std::move(files)); });
+}
 
-// The read of one start, a child of its window: its outcome never reaches a
-// window that is gone.
-class StartupRead : public QObject {
-public:
-    explicit StartupRead(MainWindow& window) : QObject(&window), window_(window), worker_(this) {}
-
-    void start(QStringList paths, std::chrono::milliseconds bound) {
-        QTimer::singleShot(bound, this, [this] { show(); });
-        read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) {
-            const bool waiting = !shown_;
-            shown_ = true;  // the bound passing while the settings' message is open shows nothing
-            window_.take_files(std::move(files));
-            if (waiting) window_.show_centred();
-        });
+void GameStart::show(MainWindow& window, std::chrono::milliseconds bound) {
+    window_ = &window;
+    if (early_) {
+        arrived(std::move(*early_));
+        early_.reset();
+        return;
     }
+    QTimer::singleShot(bound, this, [this] {
+        if (!shown_) show_now();
+    });
+}
 
-private:
-    void show() {
-        if (shown_) return;
-        shown_ = true;
-        window_.show_centred();
+void GameStart::arrived(files::StartupFiles files) {
+    if (!window_) {
+        early_ = std::move(files);
+        return;
     }
+    const bool waiting = !shown_;
+    shown_ = true;  // the bound passing while the settings' message is open shows nothing
+    window_->take_files(std::move(files));
+    if (waiting) window_->show_centred();
+}
 
-    MainWindow& window_;
-    Worker worker_;
-    bool shown_ = false;
-};
-
-}  // namespace
+void GameStart::show_now() {
+    shown_ = true;
+    window_->show_centred();
+}
 
 void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound) {
-    (new StartupRead(window))->start(std::move(paths), bound);
+    (new GameStart(std::move(paths), &window))->show(window, bound);
+}
+
+int finish(int status) {
+    if (!Worker::end_all(std::chrono::seconds(1))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace shell

@@ -1,10 +1,15 @@
 // The game's start: the window comes up in time whatever the game folder's
-// reads do.
+// reads do, and the program's end does not wait for a read either.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
+
+#include "files/startup.h"
+#include "shell/worker.h"
 
 namespace shell {
 
@@ -16,11 +21,39 @@ class MainWindow;
 // never answer.
 inline constexpr std::chrono::milliseconds startup_bound{1500};
 
-// Reads the game folder's files for window (paths: the pictures and folders
-// named on the command line) off the window's thread and shows the window:
-// with the files applied once they are read, a message about the settings
-// first; or, once bound has passed without them, in its intro, applying them
-// whenever they come. The read is the window's: it ends with it.
+// The reading of the game folder's files for one start, and the showing of
+// its window.
+class GameStart : public QObject {
+public:
+    // Begins reading the game folder's files off the window's thread
+    // (paths: the pictures and folders named on the command line), so that
+    // the read overlaps the making of the window.
+    explicit GameStart(QStringList paths, QObject* parent = nullptr);
+
+    // Shows window: with the files applied, once they are read, a message
+    // about the settings first; or, once bound has passed without them, in
+    // its intro, applying them whenever they come. Once only; window must
+    // outlive this object's use of it, as its parent does.
+    void show(MainWindow& window, std::chrono::milliseconds bound = startup_bound);
+
+private:
+    void arrived(files::StartupFiles files);
+    void show_now();
+
+    Worker worker_;
+    MainWindow* window_ = nullptr;
+    std::optional<files::StartupFiles> early_;  // read before there was a window
+    bool shown_ = false;
+};
+
+// A start of window by a GameStart of its own, which ends with it.
 void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound = startup_bound);
+
+// The end of the program, given the status its event loop ended with: joins
+// the reading threads that are done, each ending as a thread should, and
+// gives status back. One still in a read (a share that went away) is left to
+// the system: the process then ends at once with status, without the static
+// destructors that the thread might meet if its read returned meanwhile.
+int finish(int status);
 
 }  // namespace shell

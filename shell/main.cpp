@@ -1,7 +1,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -110,10 +109,10 @@ int main(int argc, char* argv[]) {
     shell::PictureHandoff handoff(given);
     if (handoff.handed_over()) return 0;
 #endif
-    // The built-in pictures and the font list are read on a worker while the
-    // application is set up; the settings, the list or the pictures named
-    // are read beside them, and the window does not wait for them for long
-    // (see start_game).
+    // The game folder's files, the built-in pictures and the font list are
+    // read off the window's thread while the application is set up and the
+    // window made; the window does not wait long for the files (GameStart).
+    shell::GameStart start(given);
     shell::Worker builtin_reader(&app);
     std::future<shell::builtin::Pictures> builtin = shell::read_builtin(builtin_reader);
     shell::setup_application(app);
@@ -126,15 +125,6 @@ int main(int argc, char* argv[]) {
     // A game on its way out takes no more: a start then plays its own.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&handoff] { handoff.stop(); });
 #endif
-    shell::start_game(window, given);
-    const int status = app.exec();
-    // The reads' threads that are done are joined now, each ending as a
-    // thread should. One still in a read (a share that went away) is left to
-    // the system: the program then ends without its static destructors,
-    // which that thread might otherwise meet if its read returned meanwhile.
-    if (!shell::Worker::end_all(std::chrono::seconds(1))) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    start.show(window);
+    return shell::finish(app.exec());
 }

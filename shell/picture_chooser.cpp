@@ -52,6 +52,14 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Dec
     connect(okButton, &QPushButton::clicked, this, &PictureChooser::ok_clicked);
     const qreal dpr = devicePixelRatioF();
     const auto show = [this](const QImage& picture, std::ptrdiff_t entry, PreviewLoader::Shown shown) {
+        if (shown == PreviewLoader::Shown::held) {  // the preview stays as it is
+            const QString name = file_name(host_.picture_list().entry(std::size_t(entry)));
+            previewView->setAccessibleName(QStringLiteral("%1 se stále načítá").arg(name));
+            previewView->setToolTip(previewView->accessibleName());
+            if (isActiveWindow()) tell_picture();
+            return;
+        }
+        previewView->setToolTip({});
         if (shown == PreviewLoader::Shown::meanwhile) {  // not yet the step's own picture: nothing to tell
             previewView->setPicture(picture);
             return;

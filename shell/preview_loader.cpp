@@ -22,7 +22,10 @@ using pictures::PictureLoad;
 // stopped and begun again later.
 struct PreviewLoader::Decoder {
     std::unique_ptr<shell::Worker> worker;
-    std::optional<std::size_t> busy;  // the entry being decoded
+    std::optional<std::size_t> busy;  // the entry being decoded, or waiting to be
+    // Whether the decode of busy has begun: it may wait for a thread, or for
+    // an earlier read of the same file to return.
+    std::shared_ptr<std::atomic<bool>> begun = std::make_shared<std::atomic<bool>>(false);
 };
 
 PreviewLoader::PreviewLoader(const files::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
@@ -62,9 +65,11 @@ void PreviewLoader::dispatch() {
         const Job job = std::move(queue_.front());
         queue_.pop_front();
         d->busy = job.entry;
+        d->begun = std::make_shared<std::atomic<bool>>(false);
         ++begun_[job.entry];
-        auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry,
+        auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry, begun = d->begun,
                      this](const shell::Worker::Stop& stop, const shell::Worker::Send& send) {
+            *begun = true;
             const pictures::Early early = [&](const QImage& copy) {
                 if (!stop) send([this, entry, copy] { early_copy(entry, copy); });
             };
@@ -81,7 +86,7 @@ void PreviewLoader::dispatch() {
                 messages::report(job.path + QStringLiteral(": ") + kept_[job.entry].why);
             dispatch();
             advance();
-        });
+        }, job.path);
     }
 }
 
@@ -95,6 +100,7 @@ void PreviewLoader::step() {
     const std::ptrdiff_t entry = list_.current();
     if (entry >= 0 && last_ >= 0 && entry != last_) direction_ = entry > last_ ? 1 : -1;
     last_ = entry;
+    held_told_ = -1;
     steps_.push_back(entry);
     advance();
 }
@@ -127,6 +133,7 @@ void PreviewLoader::advance() {
         if (!outcome) {
             show_meanwhile();
             want_unsettled();
+            tell_held(steps_.back());
             return;
         }
         if (outcome->status == Loaded::failed) {
@@ -161,6 +168,19 @@ void PreviewLoader::show_meanwhile() {
         stand_in_ = -1;
         show_(shown_, shown_entry_, Shown::meanwhile);
     }
+}
+
+// A step onto a picture whose earlier read has not returned (a share that
+// went away) waits for that read, which may never return: the player is
+// told that it is still being read, once a step.
+void PreviewLoader::tell_held(std::ptrdiff_t newest) {
+    if (newest < 0 || held_told_ == newest) return;
+    const std::optional<QString> path = list_.path(std::size_t(newest));
+    const bool ours = std::any_of(decoders_.begin(), decoders_.end(),
+                                  [&](const auto& d) { return d->busy == std::size_t(newest) && *d->begun; });
+    if (!path || ours || !shell::Worker::reading(*path)) return;
+    held_told_ = newest;
+    show_(QImage(), newest, Shown::held);
 }
 
 // Decodes the picture of the newest step, and beside it that of the latest

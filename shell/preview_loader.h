@@ -32,6 +32,8 @@ public:
         picture,   // the picture of a step (null for an entry with no picture)
         meanwhile, // until a step's picture is decoded: the camera's small copy
                    // of it, or the picture shown last again
+        held,      // the step's picture waits for an earlier read of its file
+                   // that has not returned; the picture (null) is not shown
     };
     // Puts the picture of entry (-1 for no entry) in the preview.
     using Show = std::function<void(const QImage&, std::ptrdiff_t entry, Shown)>;
@@ -88,6 +90,7 @@ private:
     void early_copy(std::size_t entry, QImage copy);
     void advance();
     void show_meanwhile();
+    void tell_held(std::ptrdiff_t newest);
     void want_unsettled();
     const Outcome* outcome_of(std::ptrdiff_t entry);
     void settle();
@@ -105,6 +108,7 @@ private:
     QImage shown_;                       // the picture shown last
     std::ptrdiff_t shown_entry_ = -1;    // and its entry
     std::ptrdiff_t stand_in_ = -1;       // the entry whose small copy is shown, if any
+    std::ptrdiff_t held_told_ = -1;      // the step told to wait for an earlier read
     std::ptrdiff_t last_ = -1;           // the entry of the last step
     int direction_ = 1;                  // of the last step that moved: +1 or -1
     const Decode decode_;

@@ -125,4 +125,13 @@ std::string Card::wait_for_hold() {
     return hold;
 }
 
+std::vector<std::string> Card::held_reads() {
+    command("sync");
+    std::vector<std::string> held(holds_.begin(), holds_.end());
+    holds_.clear();
+    return held;
+}
+
+bool card_required() { return !qEnvironmentVariableIsEmpty("CI"); }
+
 }  // namespace faults

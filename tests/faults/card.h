@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -33,15 +34,19 @@ public:
     // Reads of the file at path (relative to the card) that reach offset
     // fail with EIO; the bytes before it are served.
     void fail_from(const QString& path, qint64 offset);
-    // Reads of the file at path that reach offset are held, until release().
+    // Reads of the file at path that reach offset are held, until release()
+    // or serve(); for a folder, the listing of it (offset 0).
     void hang_from(const QString& path, qint64 offset);
     // Waits until the card holds a read, and gives its path and offset
     // ("foto.jpg 0"). A read held before the call counts.
     std::string wait_for_hold();
+    // Every read held so far that wait_for_hold() did not give, in order
+    // ("foto.jpg 0" each); none is given twice.
+    std::vector<std::string> held_reads();
     // The reads held fail with EIO, and no read is held again until the next
     // hang_from().
     void release();
-    // Reads of path are served whole again.
+    // Reads of path are served whole again, those held included.
     void serve(const QString& path);
 
 private:
@@ -57,4 +62,18 @@ private:
     std::string why_;
 };
 
+// Whether a card that cannot be mounted fails the test rather than skips it:
+// under CI (CI set in the environment), whose machine has FUSE, a card that
+// does not mount is a fault of the machine's set-up, not a reason to pass.
+bool card_required();
+
 }  // namespace faults
+
+// Ends the test at once when card (a Card) is not mounted: a failure under
+// CI, a skip elsewhere, with the reason either way.
+#define END_UNLESS_MOUNTED(card)                                                               \
+    do {                                                                                       \
+        if ((card).mounted()) break;                                                           \
+        if (faults::card_required()) FAIL() << "no card can be mounted here: " << (card).why(); \
+        GTEST_SKIP() << "no card can be mounted here: " << (card).why();                        \
+    } while (false)

@@ -11,13 +11,17 @@ relative to the card:
     fail PATH OFFSET   reads of PATH that reach OFFSET fail with EIO
     hang PATH OFFSET   reads of PATH that reach OFFSET are held: it says
                        "held PATH OFFSET" for each, and they wait for release
+                       or serve; for a folder, the listing of it is held
     release            held reads fail with EIO, and no read is held again
                        until the next hang
-    serve PATH         reads of PATH are served whole again
+    serve PATH         reads of PATH are served whole again, held ones too
+    sync               nothing: its "ok" comes after every "held" said before
 
 Each command is answered with "ok" once it holds. At the end of its input (the
 test is done, or gone) it releases what is held, unmounts and ends. Every
-read goes to it (direct_io): the system keeps nothing of the card.
+read goes to it (direct_io): the system keeps nothing of the card. A held read
+whose reader is interrupted (a signal, the reader's process ending) fails
+with EINTR, as a network share's does.
 """
 
 import errno
@@ -27,7 +31,7 @@ import subprocess
 import sys
 import threading
 
-from fusepy import FUSE, FuseOSError, Operations
+from fusepy import FUSE, FuseOSError, Operations, _libfuse
 
 
 class Card(Operations):
@@ -53,6 +57,7 @@ class Card(Operations):
         return {k: getattr(st, k) for k in keys}
 
     def readdir(self, path, fh):
+        self._hold(path.lstrip("/"), 0, 1)
         try:
             return [".", ".."] + os.listdir(self._real(path))
         except OSError as e:
@@ -72,16 +77,29 @@ class Card(Operations):
     def release(self, path, fh):
         os.close(fh)
 
+    def _hold(self, name, offset, size):
+        """Holds a read of name at offset that is to hang, until it is
+        released (EIO) or served."""
+        with self.state:
+            hang_at = self.hanging.get(name)
+            if hang_at is None or offset + size <= hang_at or self.released:
+                return
+            say("held %s %d" % (name, offset))
+            while not self.released and name in self.hanging:
+                # A reader that is killed (its process ends) cannot go before
+                # its read is answered: a held read ends when its reader is
+                # interrupted, as a network share's reads do.
+                self.state.wait(0.05)
+                if _libfuse.fuse_interrupted():
+                    raise FuseOSError(errno.EINTR)
+            if self.released:
+                raise FuseOSError(errno.EIO)
+
     def read(self, path, size, offset, fh):
         name = path.lstrip("/")
         end = offset + size
+        self._hold(name, offset, size)
         with self.state:
-            hang_at = self.hanging.get(name)
-            if hang_at is not None and end > hang_at and not self.released:
-                say("held %s %d" % (name, offset))
-                while not self.released:
-                    self.state.wait()
-                raise FuseOSError(errno.EIO)
             fail_at = self.failing.get(name)
         if fail_at is not None and end > fail_at:
             raise FuseOSError(errno.EIO)
@@ -101,6 +119,7 @@ class Card(Operations):
             elif words[0] == "serve":
                 self.failing.pop(words[1], None)
                 self.hanging.pop(words[1], None)
+                self.state.notify_all()
         say("ok")
 
 
@@ -127,7 +146,7 @@ def main():
     card = Card(source)
     threading.Thread(target=commands, args=(card, mount_point), daemon=True).start()
     try:
-        FUSE(card, mount_point, foreground=True, ro=True, direct_io=True,
+        FUSE(card, mount_point, foreground=True, ro=True, direct_io=True, intr=True,
              attr_timeout=0, entry_timeout=0, negative_timeout=0)
     except RuntimeError as e:
         say("failed to mount: %s" % e)

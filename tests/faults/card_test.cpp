@@ -34,7 +34,7 @@ protected:
         write("seznam.txt", game_files::list_of(2000));
         for (const char* name : {"obrazky/a.jpg", "obrazky/b.png"}) write(name, "x");
         card_ = std::make_unique<faults::Card>(source_.path(), mount_point_.path());
-        if (!card_->mounted()) GTEST_SKIP() << "no card can be mounted here: " << card_->why();
+        END_UNLESS_MOUNTED(*card_);
         previous_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(mount_point_.path()));
     }

@@ -6,6 +6,7 @@
 // the read; the card lets it go only once the test is done.
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "tests/faults/card.h"
 #include "tests/faults/game_files.h"
+#include "shell/builtin.h"
+#include "shell/game_start.h"
 #include "shell/picture_chooser.h"
 #include "shell/views.h"
 #include "tests/support/window_fixtures.h"
@@ -40,7 +45,7 @@ protected:
         write("Vavedodov.ini", game_files::settings);
         write("seznam.txt", "a.jpg\r\nb.jpg\r\nc.jpg\r\nd.jpg\r\n");
         card_ = std::make_unique<faults::Card>(source_.path(), mount_point_.path());
-        if (!card_->mounted()) GTEST_SKIP() << "no card can be mounted here: " << card_->why();
+        END_UNLESS_MOUNTED(*card_);
         previous_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(mount_point_.path()));
     }
@@ -123,6 +128,9 @@ TEST_F(HungCard, TheWindowsGoOnAndQuitWithoutWaitingForTheRead) {
     open_chooser();
     ASSERT_TRUE(shows("a.jpg"));
     click("nextButton");
+    // The first chooser's read of b.jpg has not returned: it is not read
+    // again, and the chooser says so.
+    EXPECT_TRUE(shows("b.jpg se stále načítá"));
     click("okButton");
     ASSERT_NE(chooser(), nullptr);
     EXPECT_FALSE(chooser()->isEnabled());  // waiting
@@ -130,6 +138,91 @@ TEST_F(HungCard, TheWindowsGoOnAndQuitWithoutWaitingForTheRead) {
     EXPECT_EQ(QApplication::exec(), 0);  // the window's event loop, as main() runs it, has ended
     EXPECT_FALSE(w().isVisible());
     started_.reset();  // the window goes, and does not wait either
+}
+
+// Start-up on the card with one of its reads never returning: the window
+// shows in its intro all the same, "Nová hra" waits for the list, and once
+// the read is let go, the game goes on as usual: the chooser opens on the
+// list's first picture, with no message, as the settings were read whole.
+TEST_F(HungCard, TheWindowShowsWhileAStartUpReadHangs) {
+    ASSERT_TRUE(QDir(source_.path()).mkdir(QStringLiteral("fotky")));
+    write("fotky/e.jpg", game_files::camera_photo(320, 240, 40));
+    write("foto", game_files::camera_photo(320, 240, 42));  // a photo without a suffix is read to be known
+    const struct {
+        const char* name;
+        QString held;       // on the card
+        QStringList paths;  // named on the command line
+        QString first;      // the chooser's first picture
+    } cases[] = {
+        {"the settings file", "Vavedodov.ini", {}, "a.jpg"},
+        {"the list", "seznam.txt", {}, "a.jpg"},
+        {"a picture named", "foto", {"foto"}, "foto"},
+        {"a folder named", "fotky", {"fotky"}, "e.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::MessageRecorder messages;
+        card_->hang_from(c.held, 0);
+        MainWindow w(shell::builtin::read(1.0));
+        shell::start_game(w, c.paths);
+        const std::string hold = card_->wait_for_hold();
+        EXPECT_EQ(hold, c.held.toStdString() + " 0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
+        EXPECT_TRUE(card_->held_reads().empty());  // the window did not read it again meanwhile
+        EXPECT_EQ(w.game().phase, board::Phase::intro);
+        ASSERT_TRUE(support::active(&w));
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(support::chooser_of(w), nullptr);  // not before the list is there
+
+        card_->serve(c.held);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(w) != nullptr; }, 60000));
+        EXPECT_EQ(support::shown_name(*support::chooser_of(w)), c.first);
+        EXPECT_TRUE(messages.texts.isEmpty());
+    }
+}
+
+// Ctrl+Q ends the window's event loop while the settings' read hangs, with
+// the window up in its intro; nothing waits for the read.
+TEST_F(HungCard, QuitsWhileTheSettingsReadHangs) {
+    card_->hang_from("Vavedodov.ini", 0);
+    MainWindow w(shell::builtin::read(1.0));
+    shell::start_game(w, {});
+    card_->wait_for_hold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
+    ASSERT_TRUE(support::active(&w));
+    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// A hundred steps back and forth over photos whose reads hang: no photo is
+// read twice, however often it is stepped onto, the threads stay few, and
+// the game's process ends at "Konec" with the reads still held.
+TEST_F(HungCard, StepsOverHangingPhotosReadNoneTwiceAndTheGameEnds) {
+    for (const char* name : {"b.jpg", "c.jpg", "d.jpg"}) card_->hang_from(name, 0);
+    QProcess game;
+    game.setWorkingDirectory(mount_point_.path());
+    game.start(QStringLiteral(VAVEDODOV_HUNG_STEPS), {});
+    ASSERT_TRUE(game.waitForStarted(60000));
+    const bool ended = game.waitForFinished(120000);  // a process that cannot end never does
+    EXPECT_TRUE(ended) << "the game did not end with its reads held";
+    const std::vector<std::string> held = card_->held_reads();
+    std::map<std::string, int> reads;
+    for (const std::string& h : held) ++reads[h.substr(0, h.find(' '))];
+    EXPECT_FALSE(held.empty());
+    for (const auto& [name, count] : reads) EXPECT_EQ(count, 1) << name;
+    if (!ended) {
+        card_->release();
+        game.waitForFinished(60000);
+        return;
+    }
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    const QString out = QString::fromUtf8(game.readAllStandardOutput());
+    const QStringList words = out.split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 2) << out.toStdString();
+    EXPECT_LE(words[1].trimmed().toInt(), 12) << out.toStdString();
+    EXPECT_GT(words[1].trimmed().toInt(), 0) << out.toStdString();
 }
 
 }  // namespace
