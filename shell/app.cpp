@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QIcon>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QProxyStyle>
 #include <QStyleOption>
+
+#include <algorithm>
 
 
 namespace shell {
@@ -77,6 +80,10 @@ void setup_application(QApplication& app) {
     // small and quickly made again, and a megabyte holds those of the windows
     // on screen.
     QPixmapCache::setCacheLimit(1024);
+    // The toolkit scales and converts large pictures on threads of its own
+    // pool, as many as the machine has cores; two do the game's pictures in
+    // no time, and keep the program's threads few on any machine.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(QThreadPool::globalInstance()->maxThreadCount(), 2));
     accessibility::install();
 }
 
