@@ -1,0 +1,185 @@
+// The reading threads: a job's failure comes back as a value, a file whose
+// read is under way is not read again meanwhile, the threads stay few
+// however many jobs hang, and the program's end joins those that are done.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "shell/worker.h"
+#include "tests/support/qstring_print.h"
+
+namespace {
+
+using shell::Outcome;
+using shell::Worker;
+
+// A read that does not return until it is let go, or asked to stop.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Waits at the gate; true when it was opened, false when stopped first.
+    bool pass(const Worker::Stop* stop = nullptr) {
+        entered_ = true;
+        std::unique_lock lock(mutex_);
+        while (!open_) {
+            if (stop && *stop) return false;
+            changed_.wait_for(lock, std::chrono::milliseconds(5));  // polls stop as a read does between its calls
+        }
+        return true;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    std::atomic<bool> entered_ = false;
+};
+
+template <class T>
+std::optional<Outcome<T>> wait_for(std::optional<Outcome<T>>& outcome) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+    return outcome;
+}
+
+TEST(Worker, AnExceptionInAJobComesBackAsAFailureWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<int()> job;
+        QString reason;
+    } cases[] = {
+        {"an error", [] () -> int { throw std::runtime_error("the disk is gone"); }, "the disk is gone"},
+        {"no memory", [] () -> int { throw std::bad_alloc(); }, "not enough memory"},
+        {"anything else", [] () -> int { throw 7; }, "unknown failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject receiver;
+        Worker worker(&receiver);
+        std::optional<Outcome<int>> got;
+        worker.post<int>([job = c.job](const Worker::Stop&, const Worker::Send&) { return job(); },
+                         [&](Outcome<int> o) { got = std::move(o); });
+        const auto outcome = wait_for(got);
+        ASSERT_TRUE(outcome && std::holds_alternative<files::Failure>(*outcome));
+        EXPECT_EQ(std::get<files::Failure>(*outcome).reason, c.reason);
+    }
+}
+
+// While a read of a file hangs, a second job of the same file waits, and a
+// job posted after it, of another file, runs; once the first read returns,
+// the second begins.
+TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
+    QObject receiver;
+    Gate first_read;
+    auto first = std::make_unique<Worker>(&receiver);
+    first->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return first_read.pass(); }, [](Outcome<bool>) {},
+                      QStringLiteral("/card/b.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first_read.entered(); }, 60000));
+    first.reset();  // abandoned: its read goes on
+    EXPECT_TRUE(Worker::reading(QStringLiteral("/card/b.jpg")));
+
+    Worker again(&receiver);
+    std::atomic<bool> second_begun = false;
+    std::optional<Outcome<bool>> second, other;
+    again.post<bool>([&](const Worker::Stop&, const Worker::Send&) { return second_begun = true; },
+                     [&](Outcome<bool> o) { second = std::move(o); }, QStringLiteral("/card/b.jpg"));
+    Worker elsewhere(&receiver);
+    elsewhere.post<bool>([](const Worker::Stop&, const Worker::Send&) { return true; },
+                         [&](Outcome<bool> o) { other = std::move(o); }, QStringLiteral("/card/c.jpg"));
+    ASSERT_TRUE(wait_for(other).has_value());
+    EXPECT_FALSE(second_begun);
+    EXPECT_FALSE(second.has_value());
+
+    first_read.open();
+    ASSERT_TRUE(wait_for(second).has_value());
+    EXPECT_TRUE(second_begun);
+    EXPECT_FALSE(Worker::reading(QStringLiteral("/card/b.jpg")));
+}
+
+// However many reads hang, the threads are at most max_threads; the jobs
+// beyond wait for a thread, and run once one is free.
+TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
+    QObject receiver;
+    Gate gate;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::atomic<int> done = 0;
+    for (int i = 0; i < 3 * Worker::max_threads; ++i) {
+        workers.push_back(std::make_unique<Worker>(&receiver));
+        workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return gate.pass(); },
+                                   [&](Outcome<bool>) { ++done; }, QStringLiteral("/card/%1.jpg").arg(i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 60000));
+    EXPECT_LE(Worker::threads(), Worker::max_threads);
+    EXPECT_EQ(done, 0);
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * Worker::max_threads; }, 60000));
+    EXPECT_LE(Worker::threads(), Worker::max_threads);
+}
+
+// A Worker's end drops its jobs not begun and asks the one under way to stop;
+// neither outcome comes back.
+TEST(Worker, ItsEndStopsItsJobAndDropsTheRest) {
+    QObject receiver;
+    Gate gate;
+    std::atomic<bool> stopped = false, later_begun = false;
+    bool delivered = false;
+    auto worker = std::make_unique<Worker>(&receiver);
+    worker->post<bool>([&](const Worker::Stop& stop, const Worker::Send&) { return stopped = !gate.pass(&stop); },
+                       [&](Outcome<bool>) { delivered = true; });
+    worker->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return later_begun = true; },
+                       [&](Outcome<bool>) { delivered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 60000));
+    worker.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.load(); }, 60000));
+    // A job posted on another Worker after it is a sign that the threads
+    // have gone on: by its outcome, a dropped job would have run.
+    Worker after(&receiver);
+    std::optional<Outcome<bool>> sign;
+    after.post<bool>([](const Worker::Stop&, const Worker::Send&) { return true; },
+                     [&](Outcome<bool> o) { sign = std::move(o); });
+    ASSERT_TRUE(wait_for(sign).has_value());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(later_begun);
+    EXPECT_FALSE(delivered);
+}
+
+// The program's end joins the threads that are done and tells of one still
+// in a read, which it leaves; it runs in a process of its own, as no job is
+// begun after it.
+TEST(WorkerDeathTest, TheEndJoinsWhatIsDoneAndLeavesAHangingRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto end_with = [](bool hang) {
+        QObject receiver;
+        Worker done_reader(&receiver), hanging_reader(&receiver);
+        std::atomic<bool> done = false;
+        done_reader.post<bool>([&](const Worker::Stop&, const Worker::Send&) { return done = true; },
+                               [](Outcome<bool>) {});
+        auto gate = std::make_shared<Gate>();  // never opened while the process lives
+        if (hang) hanging_reader.post<bool>([gate](const Worker::Stop&, const Worker::Send&) { return gate->pass(); },
+                                            [](Outcome<bool>) {});
+        while (!done || (hang && !gate->entered())) std::this_thread::yield();
+        std::_Exit(Worker::end_all(std::chrono::milliseconds(200)) ? 10 : 20);
+    };
+    EXPECT_EXIT(end_with(false), testing::ExitedWithCode(10), "");
+    EXPECT_EXIT(end_with(true), testing::ExitedWithCode(20), "");
+}
+
+}  // namespace
