@@ -47,7 +47,7 @@ void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds
 }
 
 int finish(int status) {
-    if (!Worker::end_all(std::chrono::seconds(1))) {
+    if (!Worker::end_all(std::chrono::milliseconds(500))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
