@@ -38,8 +38,9 @@ PreviewLoader::~PreviewLoader() = default;
 
 // These jobs, in this order, replace those not begun. A decode under way
 // goes on if it is among them, and is stopped otherwise: its worker is let
-// go, to end by itself however long its read takes, and a new one takes its
-// place, so that a read that never returns never holds up a step.
+// go and a new one takes its place, so that a read that never returns never
+// holds up a step. The stopped read keeps its thread until it returns, and
+// its file is not read again until then (see Worker).
 void PreviewLoader::want(std::vector<Job> jobs) {
     queue_.clear();
     std::array<bool, kDecoders> keep{};
