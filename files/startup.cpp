@@ -1,6 +1,7 @@
 #include "files/startup.h"
 
 #include "files/file_io.h"
+#include "files/given_pictures.h"
 #include "files/paths.h"
 
 #include <filesystem>
@@ -110,6 +111,18 @@ StartupFiles read_startup_files() {
 StartupFiles read_startup_files(std::vector<QString> pictures) {
     try {
         return read_with_pictures(std::move(pictures));
+    } catch (...) {
+        return thrown();
+    }
+}
+
+StartupFiles read_startup_files(const QStringList& paths, const QString& base) {
+    try {
+        std::vector<Failure> skipped;
+        const auto skip = [&skipped](const Failure& why) { skipped.push_back(why); };
+        StartupFiles out = read_with_pictures(given_pictures(paths, base, picture_suffixes(), skip));
+        out.skipped = std::move(skipped);
+        return out;
     } catch (...) {
         return thrown();
     }

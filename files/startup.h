@@ -26,6 +26,9 @@ struct StartupFiles {
     // Why a file behind the message could not be read, one a file; for the
     // standard error output as the message shows, and only with a message.
     std::vector<Failure> reasons;
+    // Each path named on the command line that gave no picture, and why; for
+    // the standard error output whatever the message.
+    std::vector<Failure> skipped;
 };
 
 // Reads "Vavedodov.ini" from the current folder (matched ignoring case where
@@ -50,5 +53,10 @@ StartupFiles read_startup_files();
 // as the player gave pictures, not a settings folder. A settings file that
 // is found but faulty calls for its message as ever.
 StartupFiles read_startup_files(std::vector<QString> pictures);
+
+// Start-up with the pictures that paths name, as a command line names them
+// (see given_pictures; relative ones are taken from base): the start-up
+// above with those pictures, and each path that gave none in skipped.
+StartupFiles read_startup_files(const QStringList& paths, const QString& base);
 
 }  // namespace files

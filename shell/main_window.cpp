@@ -292,6 +292,7 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
         rightLine->setStyle(*s.line_style);
     }
     if (s.factor) files_.shuffle_factor = *s.factor;
+    for (const files::Failure& why : files.skipped) messages::report(why);
     if (files.settings.message != files::SettingsMessage::none) {
         for (const files::Failure& why : files.reasons) messages::report(why);
         messages::show(files::message_text(files.settings.message));
