@@ -58,6 +58,12 @@ void tell(const Skipped& skipped, const Failure& why) {
     if (skipped) skipped(why);
 }
 
+// A link that leads nowhere, or a file removed since the listing: no
+// picture, and no failure either.
+bool is_gone(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
 Failure system_failure(QString subject, const std::error_code& ec) {
     return {std::move(subject), QString::fromLocal8Bit(ec.message().c_str())};
 }
@@ -112,9 +118,10 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
     for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path name = it->path().filename();
         const QString text = generic_text(name);
+        if (is_hidden(text) || !has_picture_suffix(name, suffixes)) continue;
         std::error_code type_ec;
-        if (is_hidden(text) || !has_picture_suffix(name, suffixes) || !it->is_regular_file(type_ec)) continue;
-        names.push_back(text);
+        if (it->is_regular_file(type_ec)) names.push_back(text);
+        else if (type_ec && !is_gone(type_ec)) tell(skipped, system_failure(generic_text(dir / name), type_ec));
     }
     if (ec) tell(skipped, system_failure(folder, ec));
     sort_naturally(names);

@@ -40,7 +40,7 @@ QStringList path_arguments(const QStringList& words);
 // starts with '.') are left out, as a file manager leaves them out. Empty
 // when the folder cannot be read.
 // skipped, when given, is told why of the folder when it cannot be listed
-// to its end.
+// to its end, and of a picture whose kind of file cannot be told.
 using Skipped = std::function<void(const Failure& why)>;
 std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes,
                                      const Skipped& skipped = {});

@@ -197,7 +197,9 @@ public:
             if (from == clean_.end()) return {"", "a picture that is not in the folder, or out of order: " + text(path)};
             ++from;
         }
-        return {got.size() == clean_.size() ? "whole" : "fewer", ""};
+        if (got.size() == clean_.size()) return {"whole", ""};
+        if (skipped.empty()) return {"", "fewer pictures, and no reason why"};
+        return {"fewer", ""};
     }
 
     QString file() const override { return QStringLiteral("fotky"); }

@@ -73,7 +73,10 @@ TEST_F(GivenPictures, AFolderGivesItsPicturesInNaturalOrder) {
 
     const std::vector<QString> expected = at({"fotky/alba.jpeg", "fotky/IMG_2.jpg", "fotky/img_3.Png",
                                               "fotky/IMG_10.JPG", "fotky/Léto.gif", "fotky/odkaz.jpg"});
-    EXPECT_EQ(folder_pictures(at("fotky"), suffixes), expected);
+    std::vector<QString> told;
+    EXPECT_EQ(folder_pictures(at("fotky"), suffixes, [&told](const Failure& why) { told.push_back(why.line()); }),
+              expected);
+    EXPECT_EQ(told, std::vector<QString>{});  // what is no picture is no failure either
     EXPECT_EQ(given_pictures({"fotky"}, here(), suffixes), expected);
     EXPECT_EQ(given_pictures({"fotky/"}, here(), suffixes), expected);
     EXPECT_TRUE(folder_pictures(at("nikde"), suffixes).empty());
