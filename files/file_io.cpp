@@ -1,5 +1,7 @@
 #include "files/file_io.h"
 
+#include "files/paths.h"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #ifdef _WIN32
 #include "files/windows_api.h"
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <cstdint>
@@ -30,17 +33,34 @@ namespace files {
 
 namespace {
 
-using Status = FileBytes::Status;
+// How a read of a whole file ended.
+enum class Status {
+    read,        // the bytes hold the whole file
+    unreadable,  // a read error
+    too_large,   // more than the bytes asked for at most
+};
 
 constexpr const char* kNotAFile = "not an ordinary file";
 
-// The text of the system's last error.
+// The text of the system's last error; a call that failed without setting
+// one still gets a reason.
 std::string last_error() {
 #ifdef _WIN32
-    return std::system_category().message(int(::GetLastError()));
+    const int code = int(::GetLastError());
+    const std::error_category& category = std::system_category();
 #else
-    return std::generic_category().message(errno);
+    const int code = errno;
+    const std::error_category& category = std::generic_category();
 #endif
+    return code != 0 ? category.message(code) : "failed, the system gave no reason";
+}
+
+Failure unreadable(const std::string& why) {
+    return {{}, why.empty() ? QStringLiteral("cannot be read") : QString::fromLocal8Bit(why.c_str())};
+}
+
+Failure too_large(std::uint64_t max) {
+    return {{}, QStringLiteral("larger than %1 bytes").arg(max), Failure::Kind::too_large};
 }
 
 // Reads into out until end of file, growing it, and stops once it holds
@@ -88,21 +108,22 @@ constexpr int max_reads = 3;  // of a file that changes while it is read
 // the file's stamp now, nullopt when the system cannot tell; read(out,
 // guess) reads the file to its end; rewind() goes back to its start.
 template <class StampNow, class Read, class Rewind>
-FileBytes read_unchanged(std::uint64_t max, std::optional<Stamp> before, StampNow stamp, Read read, Rewind rewind) {
-    if (!before) return {Status::unreadable, {}, last_error()};
+Result<std::string> read_unchanged(std::uint64_t max, std::optional<Stamp> before, StampNow stamp, Read read,
+                                   Rewind rewind) {
+    if (!before) return unreadable(last_error());
     for (int i = 0; i < max_reads; ++i) {
-        if (before->size > max) return {Status::too_large, {}};
-        FileBytes out;
-        out.status = read(out.bytes, before->size);
-        if (out.status == Status::unreadable) return {out.status, {}, last_error()};
-        if (out.status != Status::read) return {out.status, {}};
+        if (before->size > max) return too_large(max);
+        std::string bytes;
+        const Status status = read(bytes, before->size);
+        if (status == Status::unreadable) return unreadable(last_error());
+        if (status == Status::too_large) return too_large(max);
         const std::optional<Stamp> after = stamp();
-        if (!after) return {Status::unreadable, {}, last_error()};
-        if (after == before) return out;
-        if (!rewind()) return {Status::unreadable, {}, last_error()};
+        if (!after) return unreadable(last_error());
+        if (after == before) return bytes;
+        if (!rewind()) return unreadable(last_error());
         before = after;
     }
-    return {Status::unreadable, {}, "changed while it was read, " + std::to_string(max_reads) + " times"};
+    return unreadable("changed while it was read, " + std::to_string(max_reads) + " times");
 }
 
 #ifdef PICTURES_WINDOWS_IO
@@ -210,11 +231,11 @@ Stamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
             {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime, 0, 0}};
 }
 
-FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     BY_HANDLE_FILE_INFORMATION info{};
-    FileBytes refused;
-    const Handle file = open_if_regular(path, info, refused.why);
-    if (!file.valid()) return refused;
+    std::string why;
+    const Handle file = open_if_regular(path, info, why);
+    if (!file.valid()) return unreadable(why);
     const auto stamp = [&]() -> std::optional<Stamp> {
         BY_HANDLE_FILE_INFORMATION now{};
         if (!::GetFileInformationByHandle(file.handle, &now)) return std::nullopt;
@@ -234,9 +255,13 @@ bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why
     Handle file = open_if_regular(path, info, why);
     if (!file.valid()) return false;
     const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        why = std::generic_category().message(errno);
+        return false;
+    }
     file.release();
     if (!qfile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        why = qfile.errorString().toLocal8Bit().toStdString();
         ::_close(fd);
         return false;
     }
@@ -299,11 +324,11 @@ Stamp stamp_of(const struct stat& info) {
             {modified.tv_sec, modified.tv_nsec, changed.tv_sec, changed.tv_nsec}};
 }
 
-FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     struct stat info {};
-    FileBytes refused;
-    const Descriptor file = open_if_regular(path, info, refused.why);
-    if (file.fd < 0) return refused;
+    std::string why;
+    const Descriptor file = open_if_regular(path, info, why);
+    if (file.fd < 0) return unreadable(why);
     const auto stamp = [&]() -> std::optional<Stamp> {
         struct stat now {};
         if (::fstat(file.fd, &now) != 0) return std::nullopt;
@@ -318,7 +343,10 @@ bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why
     struct stat info {};
     Descriptor file = open_if_regular(path, info, why);
     if (file.fd < 0) return false;
-    if (!qfile.open(file.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return false;
+    if (!qfile.open(file.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        why = qfile.errorString().toLocal8Bit().toStdString();
+        return false;
+    }
     file.release();  // qfile closes it now
     return true;
 }
@@ -333,23 +361,22 @@ bool is_regular(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    if (!is_regular(path)) return {Status::unreadable, {}, kNotAFile};
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    if (!is_regular(path)) return unreadable(kNotAFile);
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > max_bytes) return {Status::too_large, {}};
+    if (!ec && size > max_bytes) return too_large(max_bytes);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    FileBytes out;
-    if (!ec) out.bytes.reserve(std::size_t(size));
+    if (!in) return unreadable("cannot be opened");
+    std::string bytes;
+    if (!ec) bytes.reserve(std::size_t(size));
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        out.bytes.append(chunk, std::size_t(in.gcount()));
-        if (out.bytes.size() > max_bytes) return {Status::too_large, {}};
+        bytes.append(chunk, std::size_t(in.gcount()));
+        if (bytes.size() > max_bytes) return too_large(max_bytes);
     }
-    if (in.bad()) return {};
-    out.status = Status::read;
-    return out;
+    if (in.bad()) return unreadable("a read failed");
+    return bytes;
 }
 
 bool open_file(QFile& file, const std::filesystem::path& path, std::string& why) {
@@ -367,25 +394,30 @@ bool open_file(QFile& file, const std::filesystem::path& path, std::string& why)
 
 }  // namespace
 
-FileBytes read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    if (path.empty()) return {Status::unreadable, {}, "no path"};
-    FileBytes out;
+Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    Result<std::string> out = unreadable("no path");
     try {
-        out = read_file(path, max_bytes);
-    } catch (const std::bad_alloc&) {
-        return {Status::unreadable, {}, "not enough memory"};  // a file larger than memory cannot be read
+        if (!path.empty()) out = read_file(path, max_bytes);
     } catch (const std::length_error&) {
-        return {Status::unreadable, {}, "not enough memory"};
+        out = unreadable("not enough memory");  // a file larger than memory cannot be read
+    } catch (...) {
+        out = caught({});
     }
-    if (out.status == Status::too_large) out.why = "larger than " + std::to_string(max_bytes) + " bytes";
+    if (auto* failure = std::get_if<Failure>(&out)) failure->subject = to_text(path);
     return out;
 }
 
-bool open_regular(QFile& file, const std::filesystem::path& path, std::string* why) {
-    std::string reason = "no path";
-    const bool opened = !path.empty() && open_file(file, path, reason);
-    if (!opened && why) *why = reason;
-    return opened;
+Result<std::unique_ptr<QFile>> open_regular(const std::filesystem::path& path) {
+    std::string why = "no path";
+    try {
+        auto file = std::make_unique<QFile>();
+        if (!path.empty() && open_file(*file, path, why)) return file;
+    } catch (...) {
+        return caught(to_text(path));
+    }
+    Failure failure = unreadable(why);
+    failure.subject = to_text(path);
+    return failure;
 }
 
 }  // namespace files

@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,13 +21,13 @@ namespace {
 // A path of this system as text; UTF-8 is the bridge on every system.
 // With '/' between folders on every system, as the rest of the program
 // writes paths; on Linux the generic form is the path as it stands.
-QString to_text(const fs::path& p) {
+QString generic_text(const fs::path& p) {
     const std::u8string s = p.generic_u8string();
     return QString::fromUtf8(reinterpret_cast<const char*>(s.data()), qsizetype(s.size()));
 }
 
 bool has_picture_suffix(const fs::path& name, const PictureSuffixes& suffixes) {
-    const QString extension = to_text(name.extension());  // ".JPG", or empty
+    const QString extension = generic_text(name.extension());  // ".JPG", or empty
     return extension.size() > 1 && suffixes.contains(extension.mid(1).toLower());
 }
 
@@ -36,26 +38,48 @@ bool is_folder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-// A file that opens for reading and holds a picture by its name or by its
-// first bytes; else why not. Only a file with a size is read: the files of
-// /proc and of the kernel's other file systems say they hold nothing, and a
-// read of some of them waits for what the kernel has yet to say (/proc/kmsg,
-// a trace pipe), for ever; a file that holds nothing is no picture anyway.
-bool is_readable_picture(const fs::path& p, const PictureSuffixes& suffixes, std::string& why) {
-    QFile file;
-    if (!open_regular(file, p, &why)) return false;
-    if (has_picture_suffix(p.filename(), suffixes)) return true;
-    if (file.size() <= 0) {
-        why = "empty";
-        return false;
-    }
-    if (!announced_format(file.peek(signature_bytes)).isEmpty()) return true;
-    why = "not a picture";
-    return false;
+// Why the file at p is no picture; nullopt when it is one: it opens for
+// reading and holds a picture by its name or by its first bytes. Only a
+// file with a size is read: the files of /proc and of the kernel's other
+// file systems say they hold nothing, and a read of some of them waits for
+// what the kernel has yet to say (/proc/kmsg, a trace pipe), for ever; a
+// file that holds nothing is no picture anyway.
+std::optional<QString> why_no_picture(const fs::path& p, const PictureSuffixes& suffixes) {
+    const Result<std::unique_ptr<QFile>> opened = open_regular(p);
+    if (const auto* failure = std::get_if<Failure>(&opened)) return failure->reason;
+    if (has_picture_suffix(p.filename(), suffixes)) return std::nullopt;
+    QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
+    if (file.size() <= 0) return QStringLiteral("empty");
+    if (!announced_format(file.peek(signature_bytes)).isEmpty()) return std::nullopt;
+    return QStringLiteral("not a picture");
 }
 
-void tell(const Skipped& skipped, const QString& path, const std::string& why) {
-    if (skipped) skipped(path + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str()));
+void tell(const Skipped& skipped, const Failure& why) {
+    if (skipped) skipped(why);
+}
+
+// A link that leads nowhere, or a file removed since the listing: no
+// picture, and no failure either.
+bool is_gone(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+Failure system_failure(QString subject, const std::error_code& ec) {
+    return {std::move(subject), QString::fromLocal8Bit(ec.message().c_str())};
+}
+
+// Adds the pictures that one path given names to out.
+void take_given(const QString& given, const QString& base, const PictureSuffixes& suffixes, const Skipped& skipped,
+                std::vector<QString>& out) {
+    const fs::path written = to_path(given);
+    const fs::path p = written.is_absolute() ? written : to_path(base) / written;
+    if (is_folder(p)) {
+        for (QString& picture : folder_pictures(generic_text(p), suffixes, skipped)) out.push_back(std::move(picture));
+        return;
+    }
+    const std::optional<QString> why = why_no_picture(p, suffixes);
+    if (why) tell(skipped, {generic_text(p), *why});
+    else out.push_back(generic_text(p));
 }
 
 }  // namespace
@@ -93,14 +117,15 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path name = it->path().filename();
-        const QString text = to_text(name);
+        const QString text = generic_text(name);
+        if (is_hidden(text) || !has_picture_suffix(name, suffixes)) continue;
         std::error_code type_ec;
-        if (is_hidden(text) || !has_picture_suffix(name, suffixes) || !it->is_regular_file(type_ec)) continue;
-        names.push_back(text);
+        if (it->is_regular_file(type_ec)) names.push_back(text);
+        else if (type_ec && !is_gone(type_ec)) tell(skipped, system_failure(generic_text(dir / name), type_ec));
     }
-    if (ec) tell(skipped, folder, ec.message());
+    if (ec) tell(skipped, system_failure(folder, ec));
     sort_naturally(names);
-    for (QString& name : names) name = to_text(dir / to_path(name));
+    for (QString& name : names) name = generic_text(dir / to_path(name));
     return names;
 }
 
@@ -109,15 +134,10 @@ std::vector<QString> given_pictures(const QStringList& paths, const QString& bas
     std::vector<QString> out;
     for (const QString& given : paths) {
         if (given.isEmpty()) continue;
-        const fs::path written = to_path(given);
-        const fs::path p = written.is_absolute() ? written : to_path(base) / written;
-        std::string why;
-        if (is_folder(p)) {
-            for (QString& picture : folder_pictures(to_text(p), suffixes, skipped)) out.push_back(std::move(picture));
-        } else if (is_readable_picture(p, suffixes, why)) {
-            out.push_back(to_text(p));
-        } else {
-            tell(skipped, to_text(p), why);
+        try {
+            take_given(given, base, suffixes, skipped, out);
+        } catch (...) {
+            tell(skipped, caught(given));
         }
     }
     return out;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "files/failure.h"
+
 namespace files {
 
 // File-name suffixes of the picture formats the game reads: lower case,
@@ -37,8 +39,9 @@ QStringList path_arguments(const QStringList& words);
 // one of suffixes. Subfolders are not entered, and hidden files (a name that
 // starts with '.') are left out, as a file manager leaves them out. Empty
 // when the folder cannot be read.
-// Told of each path that gives nothing, with the reason: "PATH: REASON".
-using Skipped = std::function<void(const QString& why)>;
+// skipped, when given, is told why of the folder when it cannot be listed
+// to its end, and of a picture whose kind of file cannot be told.
+using Skipped = std::function<void(const Failure& why)>;
 std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixes& suffixes,
                                      const Skipped& skipped = {});
 
@@ -47,13 +50,15 @@ std::vector<QString> folder_pictures(const QString& folder, const PictureSuffixe
 // that opens for reading and either its suffix is one of suffixes or its
 // first bytes announce a picture (a photo saved without a suffix still
 // counts). Anything else (no such path, a device, a file that is not a
-// picture, a folder that cannot be read) gives nothing, and no failure. A
-// file without a picture's suffix whose size is 0 (empty, or one of /proc's)
-// is not read at all.
+// picture, a folder that cannot be read) gives nothing, and the paths after
+// it are taken all the same. A file without a picture's suffix whose size is
+// 0 (empty, or one of /proc's) is not read at all. A path whose look-up
+// throws (too little memory) gives nothing as well.
 // A relative path is taken from base, an absolute folder; every path given
 // back is absolute, so that it names the same file whatever the current
 // folder. Opening never waits (see open_regular). skipped, when given, is
-// told of each path given that gives nothing.
+// told of each path given that gives nothing, and why, and of what
+// folder_pictures tells of a folder given.
 std::vector<QString> given_pictures(const QStringList& paths, const QString& base, const PictureSuffixes& suffixes,
                                     const Skipped& skipped = {});
 

@@ -22,8 +22,6 @@ bool names_something(const fs::path& p) {
 [[maybe_unused]] void text_to_native(const QString& t, std::string& out) { out = t.toStdString(); }
 [[maybe_unused]] void text_to_native(const QString& t, std::wstring& out) { out = t.toStdWString(); }
 
-QString to_text(const fs::path& p) { return native_to_text(p.native()); }
-
 // The entry of folder whose name equals name ignoring case; the first in
 // sorted order when several do, so the choice does not depend on the listing.
 std::optional<fs::path> find_ignoring_case(const fs::path& folder, const QString& name) {
@@ -54,6 +52,8 @@ fs::path to_path(const QString& text) {
     text_to_native(text, native);
     return fs::path(std::move(native));
 }
+
+QString to_text(const fs::path& path) { return native_to_text(path.native()); }
 
 fs::path resolve_path(const QString& written) {
     const fs::path as_written = to_path(written);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/failure.h"
 #include "files/picture_list.h"
 #include "files/settings.h"
 
@@ -22,9 +23,12 @@ inline constexpr std::uint64_t max_list_bytes = std::uint64_t(1) << 30;  // unre
 struct StartupFiles {
     SettingsRead settings;  // its message covers a list file that cannot be read (faulty)
     PictureList list;       // empty, current -1, unless the settings read fully
-    // Why a file behind the message could not be read: "PATH: REASON", one
-    // a file; for the standard error output as the message shows.
-    QStringList reasons;
+    // Why a file behind the message could not be read, one a file; for the
+    // standard error output as the message shows, and only with a message.
+    std::vector<Failure> reasons;
+    // Each path named on the command line that gave no picture, and why; for
+    // the standard error output whatever the message.
+    std::vector<Failure> skipped;
 };
 
 // Reads "Vavedodov.ini" from the current folder (matched ignoring case where
@@ -36,7 +40,8 @@ struct StartupFiles {
 // Only regular files are read (see read_whole_file). A settings file that
 // cannot be read is missing; one past max_settings_bytes is faulty. A list
 // file that cannot be read, is past max_list_bytes, or does not fit in
-// memory makes the settings faulty, and no entry is kept.
+// memory makes the settings faulty, and no entry is kept. Should the reading
+// throw all the same, the settings are the defaults and faulty.
 StartupFiles read_startup_files();
 
 // Start-up with pictures handed to the game (see given_pictures): they are
@@ -48,5 +53,10 @@ StartupFiles read_startup_files();
 // as the player gave pictures, not a settings folder. A settings file that
 // is found but faulty calls for its message as ever.
 StartupFiles read_startup_files(std::vector<QString> pictures);
+
+// Start-up with the pictures that paths name, as a command line names them
+// (see given_pictures; relative ones are taken from base): the start-up
+// above with those pictures, and each path that gave none in skipped.
+StartupFiles read_startup_files(const QStringList& paths, const QString& base);
 
 }  // namespace files

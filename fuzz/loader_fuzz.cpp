@@ -56,6 +56,18 @@ QSize claimed_size(std::string_view bytes) {
     return QImageReader(&in).size();
 }
 
+// The picture that a load gave, null for a failure, which names the file and
+// says why.
+QImage picture_of(const files::Result<pictures::PictureLoad>& load) {
+    if (const auto* failure = std::get_if<files::Failure>(&load)) {
+        check(failure->subject == file_path() && !failure->reason.isEmpty());
+        return {};
+    }
+    const pictures::PictureLoad& loaded = std::get<pictures::PictureLoad>(load);
+    check(loaded.status == pictures::Loaded::picture && !loaded.image.isNull());
+    return loaded.image;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,18 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++copies;
         check(!copy.isNull() && copy.size() == board && copy.devicePixelRatio() == dpr);
     };
-    const pictures::PictureLoad r =
-        pictures::load_picture(file_path(), board, dpr, &stop, wants_copy ? early : pictures::Early());
+    const QImage picture =
+        picture_of(pictures::load_picture(file_path(), board, dpr, &stop, wants_copy ? early : pictures::Early()));
 
-    check(r.status == pictures::Loaded::picture || r.status == pictures::Loaded::failed);
-    check((r.status == pictures::Loaded::picture) != r.image.isNull());
-    if (r.status == pictures::Loaded::picture)
-        check(r.image.size() == board && r.image.devicePixelRatio() == dpr);
-    if (stopped) check(r.status == pictures::Loaded::failed && copies == 0);
+    if (!picture.isNull()) check(picture.size() == board && picture.devicePixelRatio() == dpr);
+    if (stopped) check(picture.isNull() && copies == 0);
     check(copies <= 1);
     if (copies == 1) check(file.starts_with("\xFF\xD8"));
 
-    if (r.status == pictures::Loaded::picture) {
+    if (!picture.isNull()) {
         const QSize claimed = claimed_size(file);
         check(!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= pictures::max_picture_pixels);
     }
@@ -103,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The copy is looked for in a JPEG alone; for any other file the two loads
     // would be the same code.
     if (wants_copy && !stopped && file.starts_with("\xFF\xD8")) {
-        const pictures::PictureLoad plain = pictures::load_picture(file_path(), board, dpr);
-        check(plain.status == r.status && plain.image == r.image);
+        check(picture_of(pictures::load_picture(file_path(), board, dpr)) == picture);
     }
     return 0;
 }

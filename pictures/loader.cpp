@@ -11,8 +11,8 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <new>
-#include <optional>
+#include <memory>
+#include <utility>
 
 namespace pictures {
 
@@ -58,6 +58,11 @@ private:
     const qint64 size_;
     bool failed_ = false;
 };
+
+// A failure whose subject the caller fills in.
+files::Failure failure(QString reason) { return {{}, std::move(reason)}; }
+
+const QString read_failed = QStringLiteral("a read failed, or the file changed while it was read");
 
 bool starts_as_jpeg(QIODevice& in) {
     return in.peek(2) == QByteArrayLiteral("\xFF\xD8");
@@ -110,16 +115,14 @@ using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
 // Decodes from in at size (when valid), orientation applied, and tells
 // header first. The format is told from the content, as Qt does for a file
 // opened by name too.
-std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header, QString& why) {
+files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header) {
     const QByteArray format = files::announced_format(in.peek(files::signature_bytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
-    if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels) {
-        why = QStringLiteral("more than 16384 x 16384 pixels");
-        return std::nullopt;
-    }
+    if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels)
+        return failure(QStringLiteral("more than 16384 x 16384 pixels"));
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (header && !own.isEmpty()) header(own, turn);
     if (size.isValid() && !size.isEmpty()) {
@@ -129,8 +132,8 @@ std::optional<QImage> decode(QIODevice& in, QSize size, const Header& header, QS
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        why = reader.errorString();
-        return std::nullopt;
+        const QString why = reader.errorString();
+        return failure(why.isEmpty() ? QStringLiteral("not a picture that can be read") : why);
     }
     return image;
 }
@@ -185,26 +188,22 @@ QImage camera_copy(const QByteArray& jpeg, QSize own, QImageIOHandler::Transform
     return copy;
 }
 
-std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
-                                   const Early& early, QString& why) {
-    QFile file;
-    std::string refused;
-    if (!files::open_regular(file, files::resolve_path(path), &refused)) {
-        why = QString::fromLocal8Bit(refused.c_str());
-        return std::nullopt;
-    }
+// The picture at path, or why not; the failure's subject is left to the caller.
+files::Result<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                   const Early& early) {
+    files::Result<std::unique_ptr<QFile>> opened = files::open_regular(files::resolve_path(path));
+    if (auto* refused = std::get_if<files::Failure>(&opened)) return std::move(*refused);
+    QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
     StoppableReader in(file, stop);
-    if (files::announced_format(in.peek(files::signature_bytes)) == "bmp" && !bmp_complete(in)) return std::nullopt;
+    if (files::announced_format(in.peek(files::signature_bytes)) == "bmp" && !bmp_complete(in))
+        return failure(QStringLiteral("a BMP cut short"));
     QByteArray thumbnail;
     if (starts_as_jpeg(in)) {
-        const bool complete = jpeg_complete(in);
-        if (!complete || !in.seek(0)) {
-            why = QStringLiteral("a JPEG cut short");
-            return std::nullopt;
-        }
+        if (!jpeg_complete(in)) return failure(QStringLiteral("a JPEG cut short"));
+        if (!in.seek(0)) return failure(read_failed);
         if (early && !stopped(stop)) {
             thumbnail = exif_thumbnail(in);
-            if (!in.seek(0)) return std::nullopt;
+            if (!in.seek(0)) return failure(read_failed);
         }
     }
     Header header;
@@ -217,30 +216,29 @@ std::optional<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
             early(copy);
         };
     }
-    std::optional<QImage> image = decode(in, size, header, why);
-    if (in.failed()) {
-        why = QStringLiteral("a read failed, or the file changed while it was read");
-        return std::nullopt;
-    }
+    files::Result<QImage> image = decode(in, size, header);
+    if (in.failed()) return failure(read_failed);
     return image;
 }
 
 }  // namespace
 
-PictureLoad load_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
-                         const Early& early) {
-    if (path.isEmpty()) return {Loaded::none, {}};
-    std::optional<QImage> image;
-    QString why;
+files::Result<PictureLoad> load_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                        const Early& early) {
+    if (path.isEmpty()) return PictureLoad{Loaded::none, {}};
+    files::Result<QImage> image = failure(QStringLiteral("cannot be read"));
     try {
-        image = read_picture(path, size, dpr, stop, early, why);
-    } catch (const std::bad_alloc&) {
-        image.reset();  // a picture too large for memory is one that cannot be read
-        why = QStringLiteral("not enough memory");
+        image = read_picture(path, size, dpr, stop, early);
+    } catch (...) {
+        image = files::caught(path);  // a picture too large for memory, say
     }
-    if (!image) return {Loaded::failed, {}, why.isEmpty() ? QStringLiteral("cannot be read") : why};
-    image->setDevicePixelRatio(dpr);
-    return {Loaded::picture, std::move(*image)};
+    if (auto* failed = std::get_if<files::Failure>(&image)) {
+        failed->subject = path;
+        return std::move(*failed);
+    }
+    QImage& picture = std::get<QImage>(image);
+    picture.setDevicePixelRatio(dpr);
+    return PictureLoad{Loaded::picture, std::move(picture)};
 }
 
 }  // namespace pictures

@@ -8,18 +8,21 @@
 #include <atomic>
 #include <functional>
 
+#include "files/failure.h"
+
 namespace pictures {
 
 enum class Loaded {
     picture,  // image holds the picture
     none,     // the path was empty: no picture, and no failure
-    failed,   // no such file, or no picture that can be read from it
+    failed,   // no such file, or no picture that can be read from it; never
+              // in a PictureLoad, whose failures are files::Failure, but in
+              // what keeps a load's outcome beside the failure's reason
 };
 
 struct PictureLoad {
-    Loaded status;
-    QImage image;  // null unless status is picture
-    QString why{};  // for a failure: what went wrong, for the standard error output
+    Loaded status;  // picture or none
+    QImage image;   // null unless status is picture
 };
 
 // Pictures that claim more pixels than this (16384 x 16384) are refused
@@ -34,11 +37,12 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // invalid size decodes at the picture's own size. The image's device pixel
 // ratio is dpr (> 0), so it draws at size / dpr. A hostile file (not a
 // regular file, empty, truncated, not a picture, claiming too many pixels,
-// too large for memory) is failed, and so is one whose reading fails or
-// whose size changes while it is read; opening never waits.
+// too large for memory) fails, and so does one whose reading fails or whose
+// size changes while it is read; opening never waits. A failure's subject is
+// path, as given.
 //
 // Safe to call on any thread. When stop is given and becomes true, every
-// further read of the file fails, so the call soon returns failed.
+// further read of the file fails, so the call soon returns a failure.
 //
 // early, when given, is called at most once, on the calling thread, before
 // the picture itself is decoded, with the small copy of the picture that a
@@ -52,7 +56,7 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // stop is already true. Finding the copy reads only the file's header
 // segments; the picture that is returned is the same with or without early.
 using Early = std::function<void(const QImage&)>;
-PictureLoad load_picture(const QString& path, QSize size, qreal dpr = 1.0,
-                         const std::atomic<bool>* stop = nullptr, const Early& early = {});
+files::Result<PictureLoad> load_picture(const QString& path, QSize size, qreal dpr = 1.0,
+                                        const std::atomic<bool>* stop = nullptr, const Early& early = {});
 
 }  // namespace pictures

@@ -292,8 +292,9 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
         rightLine->setStyle(*s.line_style);
     }
     if (s.factor) files_.shuffle_factor = *s.factor;
+    for (const files::Failure& why : files.skipped) messages::report(why);
     if (files.settings.message != files::SettingsMessage::none) {
-        for (const QString& why : files.reasons) messages::report(why);
+        for (const files::Failure& why : files.reasons) messages::report(why);
         messages::show(files::message_text(files.settings.message));
     }
 }
@@ -430,8 +431,9 @@ void MainWindow::add_pictures(std::vector<QString> pictures) {
     const auto first = std::ptrdiff_t(files_.pictures.size());
     try {
         files_.pictures.append(std::move(pictures));
-    } catch (const std::bad_alloc&) {
-        return;  // a drop too large for memory is no drop
+    } catch (...) {
+        messages::report(files::caught(QStringLiteral("a drop")));  // too large for memory: no drop
+        return;
     }
     files_.pictures.set_current(first);
     const bool was_open = chooser_ != nullptr;
@@ -465,8 +467,9 @@ void MainWindow::take_handed_over(std::int64_t order, QString folder, QStringLis
         }
         try {
             files_.pictures = files::PictureList::from_paths(together_->add(order, std::move(pictures)));
-        } catch (const std::bad_alloc&) {
-            return;  // as a drop too large for memory
+        } catch (...) {  // as a drop too large for memory
+            messages::report(files::caught(QStringLiteral("pictures handed over")));
+            return;
         }
         files_.pictures.set_current(0);
     });

@@ -37,8 +37,8 @@ void show(const QString& text) {
 
 Sink set_sink(Sink s) { return std::exchange(sink(), std::move(s)); }
 
-void report(const QString& why) {
-    QString line = QStringLiteral("vavedodov: ") + why;
+void report(const files::Failure& why) {
+    QString line = QStringLiteral("vavedodov: ") + why.line();
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line += QLatin1Char('\n');
 #ifdef _WIN32

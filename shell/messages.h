@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "files/failure.h"
+
 namespace shell::messages {
 
 using Sink = std::function<void(const QString&)>;
@@ -17,9 +19,9 @@ void show(const QString& text);
 // Installs a sink (an empty one brings the box back); returns the previous sink.
 Sink set_sink(Sink sink);
 
-// Writes why something could not be read ("PATH: REASON") as one line to the
-// standard error output, for a player who started the game from a terminal.
-// The player's own message, if any, is the box's.
-void report(const QString& why);
+// Writes why something could not be read as one line to the standard error
+// output, "vavedodov: SUBJECT: REASON", for a player who started the game
+// from a terminal. The player's own message, if any, is the box's.
+void report(const files::Failure& why);
 
 }  // namespace shell::messages

@@ -66,7 +66,8 @@ void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
         },
         [this, take = std::move(take)](shell::Outcome<std::vector<QString>> outcome) {
             if (auto* failure = std::get_if<files::Failure>(&outcome)) {
-                messages::report(QStringLiteral("a drop: ") + failure->reason);
+                if (failure->subject.isEmpty()) failure->subject = QStringLiteral("a drop");
+                messages::report(*failure);
                 return;
             }
             auto& pictures = std::get<std::vector<QString>>(outcome);

@@ -15,6 +15,7 @@ namespace shell {
 
 using pictures::Loaded;
 using pictures::PictureLoad;
+using Load = files::Result<PictureLoad>;
 
 // A decoder: a worker of its own, and the entry it decodes. Two, so that a
 // step onto a new entry starts at once while the decode of an earlier step
@@ -76,15 +77,17 @@ void PreviewLoader::dispatch() {
             };
             return decode(path, size, dpr, &stop, early);
         };
-        d->worker->post<PictureLoad>(std::move(read), [this, d, job](shell::Outcome<PictureLoad> outcome) {
+        d->worker->post<Load>(std::move(read), [this, d, job](shell::Outcome<Load> outcome) {
             d->busy.reset();
-            if (auto* load = std::get_if<PictureLoad>(&outcome)) {
-                kept_[job.entry] = {load->status, std::move(load->image), load->why};
+            Load load = files::flattened(std::move(outcome));
+            if (auto* picture = std::get_if<PictureLoad>(&load)) {
+                kept_[job.entry] = {picture->status, std::move(picture->image)};
             } else {
-                kept_[job.entry] = {Loaded::failed, {}, std::get<files::Failure>(outcome).reason};
+                files::Failure& failure = std::get<files::Failure>(load);
+                if (failure.subject.isEmpty()) failure.subject = job.path;
+                kept_[job.entry] = {Loaded::failed, {}, failure.reason};
+                messages::report(failure);
             }
-            if (kept_[job.entry].status == Loaded::failed)
-                messages::report(job.path + QStringLiteral(": ") + kept_[job.entry].why);
             dispatch();
             advance();
         }, job.path);

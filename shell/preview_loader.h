@@ -43,8 +43,8 @@ public:
     static constexpr std::size_t kept = 4;
 
     // Reads a picture as pictures::load_picture does; on the decoders' threads.
-    using Decode = std::function<pictures::PictureLoad(const QString& path, QSize size, qreal dpr,
-                                                       const std::atomic<bool>* stop, const pictures::Early& early)>;
+    using Decode = std::function<files::Result<pictures::PictureLoad>(
+        const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop, const pictures::Early& early)>;
 
     // Pictures of list's entries (list must outlive this) are decoded at
     // size device pixels with ratio dpr, by decode when given, else by

@@ -16,10 +16,10 @@ qreal screen_ratio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+// Never throws: a failure of the reading is in the value, with its reason.
 files::StartupFiles read_files(const QStringList& paths) {
     if (paths.isEmpty()) return files::read_startup_files();
-    return files::read_startup_files(
-        files::given_pictures(paths, QDir::currentPath(), files::picture_suffixes()));
+    return files::read_startup_files(paths, QDir::currentPath());
 }
 
 }  // namespace

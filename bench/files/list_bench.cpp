@@ -74,8 +74,13 @@ void BM_ListLoad(benchmark::State& state) {
         const std::size_t resident_before = allocations::resident_bytes();
         allocations::reset_peak();
         start = clock_type::now();
-        auto bytes = files::read_whole_file(file.path(), files::max_list_bytes).bytes;
-        const auto list = files::PictureList::from_bytes(std::move(bytes));
+        auto read = files::read_whole_file(file.path(), files::max_list_bytes);
+        auto* bytes = std::get_if<std::string>(&read);
+        if (!bytes) {
+            state.SkipWithError("the list file could not be read");
+            break;
+        }
+        const auto list = files::PictureList::from_bytes(std::move(*bytes));
         const double took = seconds_since(start);
         state.SetIterationTime(took);
         load += took;

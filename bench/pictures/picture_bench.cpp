@@ -12,8 +12,11 @@
 
 #include "bench/photos/camera_photos.h"
 #include "pictures/loader.h"
+#include "tests/support/picture_loads.h"
 
 namespace {
+
+using support::picture_of;
 
 using clock_type = std::chrono::steady_clock;
 
@@ -48,16 +51,16 @@ void BM_PictureForBoard(benchmark::State& state) {
     double full = 0, board = 0;
     for (auto _ : state) {
         auto start = clock_type::now();
-        const pictures::PictureLoad whole = pictures::load_picture(file.path(), QSize());
+        const QImage whole = picture_of(pictures::load_picture(file.path(), QSize()));
         full += seconds_since(start);
-        if (whole.image.size() != QSize(6000, 4000)) state.SkipWithError("full decode failed");
+        if (whole.size() != QSize(6000, 4000)) state.SkipWithError("full decode failed");
 
         start = clock_type::now();
-        const pictures::PictureLoad small = pictures::load_picture(file.path(), QSize(480, 480));
+        const QImage small = picture_of(pictures::load_picture(file.path(), QSize(480, 480)));
         const double took = seconds_since(start);
         state.SetIterationTime(took);
         board += took;
-        if (small.image.size() != QSize(480, 480)) state.SkipWithError("board decode failed");
+        if (small.size() != QSize(480, 480)) state.SkipWithError("board decode failed");
     }
     const double runs = double(state.iterations());
     state.counters["full_ms"] = 1000 * full / runs;
@@ -85,14 +88,13 @@ void BM_CameraPhotoEarlyCopy(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = clock_type::now();
         double early_at = -1;
-        const pictures::PictureLoad r =
-            pictures::load_picture(path, board, 1.0, nullptr, [&](const QImage& copy) {
-                early_at = seconds_since(start);
-                if (copy.size() != board) state.SkipWithError("early copy of the wrong size");
-            });
+        const QImage picture = picture_of(pictures::load_picture(path, board, 1.0, nullptr, [&](const QImage& copy) {
+            early_at = seconds_since(start);
+            if (copy.size() != board) state.SkipWithError("early copy of the wrong size");
+        }));
         const double took = seconds_since(start);
         state.SetIterationTime(took);
-        if (early_at < 0 || r.image.size() != board) state.SkipWithError("no early copy, or no photo");
+        if (early_at < 0 || picture.size() != board) state.SkipWithError("no early copy, or no photo");
         early += early_at;
         photo += took;
     }

@@ -14,6 +14,7 @@
 
 #include "tests/faults/card.h"
 #include "tests/faults/game_files.h"
+#include "tests/support/picture_loads.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/temp_folder.h"
 
@@ -50,7 +51,7 @@ protected:
     }
     qint64 half_of(const char* name) const { return QFileInfo(source_.filePath(name)).size() / 2; }
 
-    static pictures::PictureLoad load(const char* name) {
+    static support::Load load(const char* name) {
         return pictures::load_picture(QString::fromUtf8(name), QSize(96, 96));
     }
 
@@ -65,14 +66,14 @@ protected:
 TEST_F(OnACard, APhotoThatFailsHalfWayCannotBeRead) {
     for (const char* name : {"foto.jpg", "foto.png"}) {
         SCOPED_TRACE(name);
-        const pictures::PictureLoad whole = load(name);
-        ASSERT_EQ(whole.status, Loaded::picture);
+        const QImage whole = support::picture_of(load(name));
+        ASSERT_FALSE(whole.isNull());
         card_->fail_from(name, half_of(name));
-        const pictures::PictureLoad cut = load(name);
-        EXPECT_EQ(cut.status, Loaded::failed);
-        EXPECT_TRUE(cut.image.isNull());
+        const support::Load cut = load(name);
+        ASSERT_NE(support::failure_of(cut), nullptr);
+        EXPECT_FALSE(support::failure_of(cut)->reason.isEmpty());
         card_->serve(name);
-        EXPECT_EQ(load(name).image, whole.image);
+        EXPECT_EQ(support::picture_of(load(name)), whole);
     }
 }
 
@@ -84,6 +85,9 @@ TEST_F(OnACard, AListThatFailsHalfWayCallsForTheMessage) {
     const files::StartupFiles got = files::read_startup_files();
     EXPECT_EQ(got.settings.message, files::SettingsMessage::faulty);
     EXPECT_TRUE(got.list.empty());
+    ASSERT_EQ(got.reasons.size(), 1u);
+    EXPECT_EQ(got.reasons[0].subject, QStringLiteral("seznam.txt"));
+    EXPECT_FALSE(got.reasons[0].reason.isEmpty());
     EXPECT_EQ(files::given_pictures({"obrazky"}, QDir::currentPath(), files::picture_suffixes()).size(), 2u);
 }
 
@@ -92,15 +96,15 @@ TEST_F(OnACard, AListThatFailsHalfWayCallsForTheMessage) {
 // the held load ends as a picture that cannot be read.
 TEST_F(OnACard, AReadThatHangsHoldsUpOnlyItsOwnLoad) {
     card_->hang_from("foto.jpg", half_of("foto.jpg"));
-    pictures::PictureLoad held{Loaded::none, {}};
+    support::Load held = pictures::PictureLoad{Loaded::none, {}};
     std::thread loader([&held] { held = load("foto.jpg"); });
     const std::string hold = card_->wait_for_hold();
     EXPECT_EQ(hold.substr(0, hold.find(' ')), "foto.jpg");
-    EXPECT_EQ(load("druha.jpg").status, Loaded::picture);
-    EXPECT_EQ(load("foto.png").status, Loaded::picture);
+    EXPECT_EQ(support::status_of(load("druha.jpg")), Loaded::picture);
+    EXPECT_EQ(support::status_of(load("foto.png")), Loaded::picture);
     card_->release();
     loader.join();
-    EXPECT_EQ(held.status, Loaded::failed);
+    EXPECT_EQ(support::status_of(held), Loaded::failed);
 }
 
 // Start-up sniffs the first bytes of a file named without a picture's

@@ -137,11 +137,15 @@ TEST_P(FailingCalls, ReadersMakeTheCallsThatFail) {
         return it == calls.end() ? 0 : it->second;
     };
     const bool folder = std::string(GetParam().name) == "folder";
+    const bool jpeg = std::string(GetParam().name) == "jpeg";
     EXPECT_GT(count("posix/io/oc/open"), 0) << list.str();
     EXPECT_GT(count("posix/io/rw/read"), 0) << list.str();
     EXPECT_GT(count("posix/io/stat/fstat") + count("linux/io/stat/statx"), 0) << list.str();
     if (folder) {
         EXPECT_GT(count("posix/io/dir/readdir"), 0) << list.str();
+    }
+    if (jpeg) {
+        EXPECT_GT(count("posix/io/seek/lseek"), 0) << list.str();  // back to the start after its checks
     }
 }
 

@@ -16,12 +16,12 @@
 #include <unistd.h>
 
 #include "tests/faults/game_files.h"
+#include "tests/support/picture_loads.h"
 
 namespace readers {
 
 namespace {
 
-using pictures::Loaded;
 using files::SettingsMessage;
 
 void write_file(const QString& path, std::string_view bytes) {
@@ -37,6 +37,14 @@ std::vector<QString> entries(const files::PictureList& list) {
     std::vector<QString> out;
     for (std::size_t i = 0; i < list.size(); ++i) out.push_back(list.entry(i));
     return out;
+}
+
+// Empty when every failure says what was read and why; else the problem.
+std::string unexplained(const std::vector<files::Failure>& failures) {
+    for (const files::Failure& failure : failures)
+        if (failure.subject.isEmpty() || failure.reason.isEmpty())
+            return "a failure that does not say what or why: \"" + text(failure.line()) + '"';
+    return {};
 }
 
 const char* name_of(SettingsMessage m) {
@@ -62,6 +70,7 @@ public:
     Outcome run() override {
         const files::StartupFiles got = files::read_startup_files(given_);
         if (entries(got.list) != given_ || got.list.current() != 0) return {"", "the pictures given were lost"};
+        if (const std::string problem = unexplained(got.reasons); !problem.empty()) return {"", problem};
         if (got.settings.message != SettingsMessage::none)
             return {"", std::string("message ") + name_of(got.settings.message) + " for given pictures"};
         if (got.settings.values == clean_) return {"whole", ""};
@@ -92,6 +101,10 @@ public:
         const files::StartupFiles got = files::read_startup_files();
         const std::vector<QString> list = entries(got.list);
         const bool no_list = list.empty() && got.list.current() == -1;
+        if (const std::string problem = unexplained(got.reasons); !problem.empty()) return {"", problem};
+        // Every file behind a message could not be read, and says why.
+        if (got.settings.message != SettingsMessage::none && got.reasons.empty())
+            return {"", "a message without a reason"};
         switch (got.settings.message) {
         case SettingsMessage::none:
             if (got.settings.values == clean_ && list == entries_ && got.list.current() == 0) return {"whole", ""};
@@ -125,24 +138,28 @@ public:
     void make() override {
         write_file(name_, bytes_);
         QImage early;
-        clean_ = load(early).image;
+        clean_ = support::picture_of(load(early));
         clean_early_ = early;
         if (clean_.isNull() || early.isNull() == camera_copy_) throw std::runtime_error("the picture does not load cleanly");
     }
 
     Outcome run() override {
         QImage early;
-        const pictures::PictureLoad got = load(early);
+        const support::Load got = load(early);
         if (!early.isNull() && early != clean_early_) return {"", "a camera's copy not of the photo, or in part"};
-        if (got.status == Loaded::failed && got.image.isNull()) return {"failed", ""};
-        if (got.status != Loaded::picture || got.image != clean_) return {"", "a picture in part taken as whole"};
+        if (const files::Failure* failure = support::failure_of(got)) {
+            if (failure->subject != name_) return {"", "a failure of another file: " + text(failure->line())};
+            const std::string problem = unexplained({*failure});
+            return {problem.empty() ? "failed" : "", problem};
+        }
+        if (support::picture_of(got) != clean_) return {"", "a picture in part taken as whole"};
         return {"whole", ""};
     }
 
     QString file() const override { return name_; }
 
 protected:
-    pictures::PictureLoad load(QImage& early) const {
+    support::Load load(QImage& early) const {
         return pictures::load_picture(name_, QSize(96, 96), 1.0, nullptr,
                                       [&early](const QImage& copy) { early = copy; });
     }
@@ -164,12 +181,15 @@ public:
             write_file(QString::fromUtf8(name), game_files::encoded(game_files::noise(4, 4, 3), "png"));
         if (::symlink("IMG_3.jpg", "fotky/odkaz.jpg") != 0) throw std::runtime_error("cannot make a link");
         given_ = {QStringLiteral("fotky"), QString::fromUtf8("samotná.png"), QString::fromUtf8("bez_přípony")};
-        clean_ = scan();
-        if (clean_.size() != 27) throw std::runtime_error("the folder does not read cleanly");
+        std::vector<files::Failure> skipped;
+        clean_ = scan(skipped);
+        if (clean_.size() != 27 || !skipped.empty()) throw std::runtime_error("the folder does not read cleanly");
     }
 
     Outcome run() override {
-        const std::vector<QString> got = scan();
+        std::vector<files::Failure> skipped;
+        const std::vector<QString> got = scan(skipped);
+        if (const std::string problem = unexplained(skipped); !problem.empty()) return {"", problem};
         // Fewer pictures, in the same order: what is left out is a subsequence.
         auto from = clean_.begin();
         for (const QString& path : got) {
@@ -177,14 +197,17 @@ public:
             if (from == clean_.end()) return {"", "a picture that is not in the folder, or out of order: " + text(path)};
             ++from;
         }
-        return {got.size() == clean_.size() ? "whole" : "fewer", ""};
+        if (got.size() == clean_.size()) return {"whole", ""};
+        if (skipped.empty()) return {"", "fewer pictures, and no reason why"};
+        return {"fewer", ""};
     }
 
     QString file() const override { return QStringLiteral("fotky"); }
 
 private:
-    std::vector<QString> scan() const {
-        return files::given_pictures(given_, QDir::currentPath(), files::picture_suffixes());
+    std::vector<QString> scan(std::vector<files::Failure>& skipped) const {
+        return files::given_pictures(given_, QDir::currentPath(), files::picture_suffixes(),
+                                     [&skipped](const files::Failure& why) { skipped.push_back(why); });
     }
 
     QStringList given_;

@@ -91,7 +91,7 @@ const std::vector<Point>& read_points() {
         {"posix/io/rw/pread", EIO},       {"posix/io/rw/readv", EIO},      {"posix/io/stat/stat", EIO},
         {"posix/io/stat/lstat", EIO},     {"posix/io/stat/fstat", EIO},    {"posix/io/stat/fstatat", EIO},
         {"linux/io/stat/statx", EIO},     {"posix/io/dir/opendir", EACCES}, {"posix/io/dir/fdopendir", ENOMEM},
-        {"posix/io/dir/readdir", EIO},    {"posix/mm/mmap", ENOMEM},
+        {"posix/io/dir/readdir", EIO},    {"posix/mm/mmap", ENOMEM},       {"posix/io/seek/lseek", EIO},
     };
     return points;
 }
@@ -255,6 +255,18 @@ int openat64(int dir, const char* path, int flags, ...) {
 dirent64* readdir64(DIR* dir) {
     if (failing("posix/io/dir/readdir")) return nullptr;
     PASS_ON(readdir64, dir);
+}
+
+// A seek of a file on a disk that went bad: the decoders seek back to a
+// file's start after its checks.
+off_t lseek(int fd, off_t offset, int whence) noexcept {
+    if (failing("posix/io/seek/lseek")) return -1;
+    PASS_ON(lseek, fd, offset, whence);
+}
+
+off64_t lseek64(int fd, off64_t offset, int whence) noexcept {
+    if (failing("posix/io/seek/lseek")) return -1;
+    PASS_ON(lseek64, fd, offset, whence);
 }
 
 }  // extern "C"

@@ -3,11 +3,12 @@
 //
 // The calls fail through two layers of wrappers. libfiu's POSIX preload
 // library (fiu_posix_preload.so, in LD_PRELOAD) wraps open, read, the
-// folder calls and mmap; this version of it has no stat family, so the test
-// program wraps those itself (system_calls.cpp), each as a failure point of
-// libfiu too. Both layers ask libfiu whether to fail, and libfiu asks the
-// plan below: which call of which point fails is chosen here, by count or
-// by a seeded draw, never by libfiu's own unseeded randomness.
+// folder calls and mmap; this version of it has no stat family and no
+// lseek, so the test program wraps those itself (system_calls.cpp), each as
+// a failure point of libfiu too. Both layers ask libfiu whether to fail, and
+// libfiu asks the plan below: which call of which point fails is chosen
+// here, by count or by a seeded draw, never by libfiu's own unseeded
+// randomness.
 //
 // Only calls made on the thread that started the plan can fail, so that a
 // thread of the toolkit's never decides a run.
@@ -28,8 +29,8 @@ struct Point {
 };
 
 // Every point where a reader of the game's files can fail: opening, reading,
-// the stat family, listing a folder, mapping. "reduce" points make a read
-// return fewer bytes than asked, which is no failure at all.
+// the stat family, listing a folder, mapping, seeking. "reduce" points make
+// a read return fewer bytes than asked, which is no failure at all.
 const std::vector<Point>& read_points();
 const std::vector<Point>& short_read_points();
 

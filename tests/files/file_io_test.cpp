@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <variant>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -18,7 +20,21 @@
 namespace files {
 namespace {
 
-using Status = FileBytes::Status;
+enum class Gives { bytes, too_large, unreadable };
+
+// The reasons the program gives itself; other failures give the system's text.
+constexpr const char* not_a_file = "not an ordinary file";
+constexpr const char* past_ten_bytes = "larger than 10 bytes";
+
+// Checks that got is a failure of kind, naming the file, with its reason:
+// reason when given, else the system's text.
+void expect_failure(const Failure* got, const char* name, Failure::Kind kind, const char* reason) {
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->subject, QString::fromUtf8(name));
+    EXPECT_EQ(got->kind, kind);
+    if (reason) EXPECT_EQ(got->reason, QString::fromUtf8(reason));
+    else EXPECT_FALSE(got->reason.isEmpty());
+}
 
 // Files of every kind that a settings file, list file or picture might be.
 class FileKinds : public InTempFolder {
@@ -26,8 +42,9 @@ protected:
     struct Case {
         const char* name;
         std::function<void()> make;
-        Status status;
+        Gives gives;
         std::string bytes;
+        const char* reason = nullptr;  // unless bytes: ours; null for the system's text
     };
 
     // Makes each case's file and reads it with a limit of 10 bytes, whole and
@@ -35,13 +52,22 @@ protected:
     static void check(const Case& c) {
         SCOPED_TRACE(c.name);
         c.make();
-        const FileBytes got = read_whole_file(c.name, 10);
-        EXPECT_EQ(got.status, c.status);
-        EXPECT_EQ(got.bytes, c.bytes);
+        const Result<std::string> got = read_whole_file(c.name, 10);
+        if (c.gives == Gives::bytes) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got));
+            EXPECT_EQ(std::get<std::string>(got), c.bytes);
+        } else {
+            const auto kind = c.gives == Gives::too_large ? Failure::Kind::too_large : Failure::Kind::unreadable;
+            expect_failure(std::get_if<Failure>(&got), c.name, kind, c.reason);
+        }
 
-        QFile file;
-        EXPECT_EQ(open_regular(file, c.name), c.status != Status::unreadable);
-        EXPECT_EQ(file.isOpen(), c.status != Status::unreadable);
+        const Result<std::unique_ptr<QFile>> opened = open_regular(c.name);
+        if (c.gives == Gives::unreadable) {
+            expect_failure(std::get_if<Failure>(&opened), c.name, Failure::Kind::unreadable, c.reason);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<QFile>>(opened));
+            EXPECT_TRUE(std::get<std::unique_ptr<QFile>>(opened)->isOpen());
+        }
     }
 
 #ifndef _WIN32
@@ -65,12 +91,13 @@ protected:
 // What each kind of file gives, read with a limit of 10 bytes.
 TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
     const Case cases[] = {
-        {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Status::read, "0123456789"},
-        {"empty", [] { write("empty", ""); }, Status::read, ""},
-        {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Status::too_large, ""},
-        {"sparse_gigabytes", [] { support::make_sparse("sparse_gigabytes", std::uint64_t(3) << 30); }, Status::too_large, ""},
-        {"missing", [] {}, Status::unreadable, ""},
-        {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Status::unreadable, ""},
+        {"ten_bytes", [] { write("ten_bytes", "0123456789"); }, Gives::bytes, "0123456789"},
+        {"empty", [] { write("empty", ""); }, Gives::bytes, ""},
+        {"eleven_bytes", [] { write("eleven_bytes", "0123456789A"); }, Gives::too_large, "", past_ten_bytes},
+        {"sparse_gigabytes", [] { support::make_sparse("sparse_gigabytes", std::uint64_t(3) << 30); },
+         Gives::too_large, "", past_ten_bytes},
+        {"missing", [] {}, Gives::unreadable, ""},
+        {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Gives::unreadable, ""},
     };
     for (const Case& c : cases) check(c);
 }
@@ -83,11 +110,13 @@ TEST_F(FileKinds, FollowsLinksAndRefusesFifosDevicesAndSockets) {
     GTEST_SKIP() << "Windows has no FIFOs, no /dev and no Unix sockets, and links need rights a test lacks";
 #else
     const Case cases[] = {
-        {"link_to_file", [] { write("target", "abc"); support::make_symlink("link_to_file", "target"); }, Status::read, "abc"},
-        {"fifo", [] { support::make_fifo("fifo"); }, Status::unreadable, ""},
-        {"zero_device", [] { support::make_symlink("zero_device", "/dev/zero"); }, Status::unreadable, ""},
-        {"random_device", [] { support::make_symlink("random_device", "/dev/urandom"); }, Status::unreadable, ""},
-        {"socket", [this] { unix_socket("socket"); }, Status::unreadable, ""},
+        {"link_to_file", [] { write("target", "abc"); support::make_symlink("link_to_file", "target"); }, Gives::bytes,
+         "abc"},
+        {"fifo", [] { support::make_fifo("fifo"); }, Gives::unreadable, "", not_a_file},
+        {"zero_device", [] { support::make_symlink("zero_device", "/dev/zero"); }, Gives::unreadable, "", not_a_file},
+        {"random_device", [] { support::make_symlink("random_device", "/dev/urandom"); }, Gives::unreadable, "",
+         not_a_file},
+        {"socket", [this] { unix_socket("socket"); }, Gives::unreadable, ""},
     };
     for (const Case& c : cases) check(c);
 #endif
@@ -102,21 +131,31 @@ TEST_F(FileKinds, AFileLargerThanItsReportedSizeReadsWholeUnderAnyCap) {
 #else
     for (const std::uint64_t cap : {std::uint64_t(1) << 20, std::numeric_limits<std::uint64_t>::max()}) {
         SCOPED_TRACE(cap);
-        const FileBytes got = read_whole_file("/proc/self/status", cap);
-        ASSERT_EQ(got.status, Status::read);
-        EXPECT_NE(got.bytes.find("Name:"), std::string::npos);
-        EXPECT_GT(got.bytes.size(), 100u);
+        const Result<std::string> got = read_whole_file("/proc/self/status", cap);
+        ASSERT_TRUE(std::holds_alternative<std::string>(got));
+        const std::string& bytes = std::get<std::string>(got);
+        EXPECT_NE(bytes.find("Name:"), std::string::npos);
+        EXPECT_GT(bytes.size(), 100u);
     }
 #endif
 }
 
 TEST_F(FileKinds, AnOpenedFileReadsWhole) {
     write("picture.bin", "\xFF\xD8 bytes");
-    QFile file;
-    ASSERT_TRUE(open_regular(file, "picture.bin"));
+    const Result<std::unique_ptr<QFile>> opened = open_regular("picture.bin");
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<QFile>>(opened));
+    QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
     EXPECT_EQ(file.readAll(), QByteArray("\xFF\xD8 bytes"));
     EXPECT_TRUE(file.seek(2));
     EXPECT_EQ(file.read(5), QByteArray(" byte"));
+}
+
+// An empty path names no file, not the current folder.
+TEST(EmptyPath, FailsWithItsReason) {
+    const Result<std::string> read = read_whole_file({}, 10);
+    expect_failure(std::get_if<Failure>(&read), "", Failure::Kind::unreadable, "no path");
+    const Result<std::unique_ptr<QFile>> opened = open_regular({});
+    expect_failure(std::get_if<Failure>(&opened), "", Failure::Kind::unreadable, "no path");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <cerrno>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -70,7 +73,10 @@ TEST_F(GivenPictures, AFolderGivesItsPicturesInNaturalOrder) {
 
     const std::vector<QString> expected = at({"fotky/alba.jpeg", "fotky/IMG_2.jpg", "fotky/img_3.Png",
                                               "fotky/IMG_10.JPG", "fotky/Léto.gif", "fotky/odkaz.jpg"});
-    EXPECT_EQ(folder_pictures(at("fotky"), suffixes), expected);
+    std::vector<QString> told;
+    EXPECT_EQ(folder_pictures(at("fotky"), suffixes, [&told](const Failure& why) { told.push_back(why.line()); }),
+              expected);
+    EXPECT_EQ(told, std::vector<QString>{});  // what is no picture is no failure either
     EXPECT_EQ(given_pictures({"fotky"}, here(), suffixes), expected);
     EXPECT_EQ(given_pictures({"fotky/"}, here(), suffixes), expected);
     EXPECT_TRUE(folder_pictures(at("nikde"), suffixes).empty());
@@ -108,6 +114,33 @@ TEST_F(GivenPictures, FilesAndFoldersInTheOrderGiven) {
         const std::vector<QString> got = given_pictures(c.given, base, suffixes);
         EXPECT_EQ(got, at(c.expected)) << c.given.join(" | ").toStdString();
     }
+}
+
+// Each path that gives nothing is told, as given back (absolute), with the
+// system's reason or the program's; an empty folder or an empty word gives
+// nothing and is no failure.
+TEST_F(GivenPictures, EachPathThatGivesNothingIsToldWhy) {
+    write("poznámky.txt", "text");
+    write("prázdný", "");
+    write("a.jpg", jpeg_start);
+    ASSERT_TRUE(QDir().mkdir("prázdná složka"));
+    MAKE_FIFO("roura.jpg");
+    const QString not_a_file = QStringLiteral("not an ordinary file");
+    const std::vector<std::pair<QString, QString>> expected = {
+        {at("chybí.jpg"), QString::fromStdString(std::generic_category().message(ENOENT))},
+        {at("roura.jpg"), not_a_file},
+        {QStringLiteral("/dev/null"), not_a_file},
+        {at("poznámky.txt"), QStringLiteral("not a picture")},
+        {at("prázdný"), QStringLiteral("empty")},
+        {at("a.jpg/b.jpg"), QString::fromStdString(std::generic_category().message(ENOTDIR))},
+    };
+    std::vector<std::pair<QString, QString>> told;
+    const std::vector<QString> got =
+        given_pictures({"chybí.jpg", "roura.jpg", "/dev/null", "poznámky.txt", "prázdný", "a.jpg/b.jpg",
+                        "prázdná složka", "", "a.jpg"},
+                       here(), suffixes, [&told](const Failure& why) { told.emplace_back(why.subject, why.reason); });
+    EXPECT_EQ(got, std::vector<QString>{at("a.jpg")});
+    EXPECT_EQ(told, expected);
 }
 
 // A path is taken exactly as the system names it: no backslash or letter

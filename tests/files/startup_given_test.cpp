@@ -63,5 +63,30 @@ TEST_P(GivenStartup, SettingsFromTheStartFolderElseThePicturesFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, GivenStartup, ::testing::ValuesIn(given_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class CommandLine : public InTempFolder {};
+
+// Each path named that gives no picture is carried in the start-up value
+// with why, beside the pictures of the others, whatever the settings call
+// for; the reasons behind a message are apart.
+TEST_F(CommandLine, PathsThatGiveNoPictureAreCarriedWithWhy) {
+    write("fotky/a.jpg", "\xFF\xD8\xFF\xE0 a photo");
+    write("poznámky.txt", "text");
+    const QString here = QDir::currentPath();
+    for (const auto& [settings, message] : {std::pair{"", none}, std::pair{"seznam.txt\r\n1,0", faulty}}) {
+        SCOPED_TRACE(settings);
+        if (*settings) write("Vavedodov.ini", settings);
+        const StartupFiles got = read_startup_files(QStringList{"chybí.jpg", "fotky", "poznámky.txt"}, here);
+        EXPECT_EQ(got.settings.message, message);
+        ASSERT_EQ(got.list.size(), 1u);
+        EXPECT_EQ(got.list.path(0), here + QStringLiteral("/fotky/a.jpg"));
+        ASSERT_EQ(got.skipped.size(), 2u);
+        EXPECT_EQ(got.skipped[0].subject, here + QStringLiteral("/chybí.jpg"));
+        EXPECT_FALSE(got.skipped[0].reason.isEmpty());
+        EXPECT_EQ(got.skipped[1].subject, here + QStringLiteral("/poznámky.txt"));
+        EXPECT_EQ(got.skipped[1].reason, QStringLiteral("not a picture"));
+        EXPECT_TRUE(got.reasons.empty());
+    }
+}
+
 }  // namespace
 }  // namespace files

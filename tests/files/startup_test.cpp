@@ -113,6 +113,12 @@ TEST_P(HostileStartupFiles, GiveTheOutcomeOfAFileThatCannotBeRead) {
     EXPECT_EQ(got.settings.message, GetParam().message);
     EXPECT_EQ(got.settings.values.factor.has_value(), GetParam().settings_complete);
     EXPECT_EQ(got.list.size(), GetParam().message == none ? 1u : 0u);
+    // The file behind a message, and why it could not be read.
+    ASSERT_EQ(got.reasons.size(), GetParam().message == none ? 0u : 1u);
+    for (const Failure& why : got.reasons) {
+        EXPECT_FALSE(why.subject.isEmpty());
+        EXPECT_FALSE(why.reason.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStartupFiles, ::testing::ValuesIn(hostile_cases),

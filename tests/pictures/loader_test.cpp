@@ -4,10 +4,12 @@
 
 #include "tests/support/encoded.h"
 #include "tests/support/file_makers.h"
+#include "tests/support/picture_loads.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <atomic>
+#include <variant>
 
 
 namespace pictures {
@@ -16,6 +18,9 @@ namespace {
 using png_bytes::black_png;
 using png_bytes::png;
 using png_bytes::zlib_zeros;
+using support::failure_of;
+using support::picture_of;
+using support::status_of;
 
 // 40 x 20: a red left quarter, the rest blue. Stretching keeps red on the
 // left quarter from top to bottom; keeping the proportions would leave bars,
@@ -121,49 +126,50 @@ TEST_F(LoadPicture, DecodesEachFormatStretchedToSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         write(QString::fromUtf8(c.file), c.bytes);
-        const PictureLoad r = load_picture(QString::fromUtf8(c.path), QSize(48, 48), 2.0);
-        ASSERT_EQ(r.status, Loaded::picture);
-        EXPECT_EQ(r.image.size(), QSize(48, 48));
-        EXPECT_EQ(r.image.devicePixelRatio(), 2.0);
-        EXPECT_EQ(r.image.deviceIndependentSize(), QSizeF(24, 24));
-        EXPECT_TRUE(is_red(r.image.pixel(4, 2)));
-        EXPECT_TRUE(is_red(r.image.pixel(4, 24)));
-        EXPECT_TRUE(is_red(r.image.pixel(4, 45)));
-        EXPECT_TRUE(is_blue(r.image.pixel(20, 24)));
-        EXPECT_TRUE(is_blue(r.image.pixel(44, 24)));
+        const support::Load r = load_picture(QString::fromUtf8(c.path), QSize(48, 48), 2.0);
+        ASSERT_EQ(status_of(r), Loaded::picture);
+        const QImage image = picture_of(r);
+        EXPECT_EQ(image.size(), QSize(48, 48));
+        EXPECT_EQ(image.devicePixelRatio(), 2.0);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(24, 24));
+        EXPECT_TRUE(is_red(image.pixel(4, 2)));
+        EXPECT_TRUE(is_red(image.pixel(4, 24)));
+        EXPECT_TRUE(is_red(image.pixel(4, 45)));
+        EXPECT_TRUE(is_blue(image.pixel(20, 24)));
+        EXPECT_TRUE(is_blue(image.pixel(44, 24)));
     }
 }
 
 TEST_F(LoadPicture, AppliesCameraOrientation) {
     write(QStringLiteral("turned.jpg"), with_orientation_6(encode(quarter_red(), "jpeg")));
-    const PictureLoad r = load_picture(QStringLiteral("turned.jpg"), QSize(30, 60));
-    ASSERT_EQ(r.status, Loaded::picture);
-    EXPECT_EQ(r.image.size(), QSize(30, 60));
-    EXPECT_TRUE(is_red(r.image.pixel(15, 4)));  // the left quarter turned to the top
-    EXPECT_TRUE(is_blue(r.image.pixel(15, 40)));
+    const QImage image = picture_of(load_picture(QStringLiteral("turned.jpg"), QSize(30, 60)));
+    ASSERT_EQ(image.size(), QSize(30, 60));
+    EXPECT_TRUE(is_red(image.pixel(15, 4)));  // the left quarter turned to the top
+    EXPECT_TRUE(is_blue(image.pixel(15, 40)));
 }
 
 TEST_F(LoadPicture, InvalidSizeDecodesAtOwnSize) {
     write(QStringLiteral("p.png"), encode(quarter_red(), "png"));
-    const PictureLoad r = load_picture(QStringLiteral("p.png"), QSize());
-    ASSERT_EQ(r.status, Loaded::picture);
-    EXPECT_EQ(r.image.size(), QSize(40, 20));
+    const support::Load r = load_picture(QStringLiteral("p.png"), QSize());
+    ASSERT_EQ(status_of(r), Loaded::picture);
+    EXPECT_EQ(picture_of(r).size(), QSize(40, 20));
 }
 
 TEST_F(LoadPicture, EmptyPathIsNoPicture) {
-    const PictureLoad r = load_picture(QString(), QSize(48, 48));
-    EXPECT_EQ(r.status, Loaded::none);
-    EXPECT_TRUE(r.image.isNull());
+    const support::Load r = load_picture(QString(), QSize(48, 48));
+    ASSERT_TRUE(std::holds_alternative<PictureLoad>(r));  // a value, not a failure
+    EXPECT_EQ(std::get<PictureLoad>(r).status, Loaded::none);
+    EXPECT_TRUE(std::get<PictureLoad>(r).image.isNull());
 }
 
 TEST_F(LoadPicture, ReadsFileAnewEachTime) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     write(QStringLiteral("p.png"), encode(image, "png"));
-    EXPECT_TRUE(is_red(load_picture(QStringLiteral("p.png"), QSize(8, 8)).image.pixel(0, 0)));
+    EXPECT_TRUE(is_red(picture_of(load_picture(QStringLiteral("p.png"), QSize(8, 8))).pixel(0, 0)));
     image.fill(Qt::blue);
     write(QStringLiteral("p.png"), encode(image, "png"));
-    EXPECT_TRUE(is_blue(load_picture(QStringLiteral("p.png"), QSize(8, 8)).image.pixel(0, 0)));
+    EXPECT_TRUE(is_blue(picture_of(load_picture(QStringLiteral("p.png"), QSize(8, 8))).pixel(0, 0)));
 }
 
 TEST_F(LoadPicture, HostileFilesFail) {
@@ -181,41 +187,49 @@ TEST_F(LoadPicture, HostileFilesFail) {
     // toolkit's icon reader asks for a buffer of 2 GiB at once.
     const std::string icns_claims_2_gib(
         "icns\0\0\0\x08ycns\0\0\0\x08ycnGIF87\0\0\0\x0CjP  \r\n\x87\nIF87as\0\0\x08\x08\xDA\xFF\xE6\xE6\xE6", 51);
+    // The reasons the loader gives itself; the others are the decoders' texts.
+    const char* const jpeg_cut = "a JPEG cut short";
+    const char* const bmp_cut = "a BMP cut short";
+    const char* const too_many = "more than 16384 x 16384 pixels";
     struct Case {
         const char* file;
         std::string bytes;
+        const char* reason = nullptr;  // null: the decoder's, not empty
     };
     const Case cases[] = {
         {"empty.jpg", ""},
         {"text.jpg", "This is not a picture.\r\n"},
-        {"cut_in_scan.jpg", jpeg.substr(0, jpeg.size() / 2)},
-        {"cut_in_header.jpg", jpeg.substr(0, 100)},
-        {"cut_after_header_end_marker.jpg", marker_in_header.substr(0, marker_in_header.size() / 2)},
-        {"claims_huge_size.png", png(100000, zlib_zeros(64))},
-        {"too_many_pixels.png", black_png(16385)},
-        {"cut_in_rows.bmp", bmp.substr(0, bmp.size() / 2)},
-        {"last_row_short.bmp", bmp.substr(0, bmp.size() - 1)},
-        {"indexed_cut_in_rows.bmp", bmp_indexed.substr(0, bmp_indexed.size() - 100)},
-        {"rle8_cut_in_rows.bmp", rle8.substr(0, rle8.size() - 20)},
+        {"cut_in_scan.jpg", jpeg.substr(0, jpeg.size() / 2), jpeg_cut},
+        {"cut_in_header.jpg", jpeg.substr(0, 100), jpeg_cut},
+        {"cut_after_header_end_marker.jpg", marker_in_header.substr(0, marker_in_header.size() / 2), jpeg_cut},
+        {"claims_huge_size.png", png(100000, zlib_zeros(64)), too_many},
+        {"too_many_pixels.png", black_png(16385), too_many},
+        {"cut_in_rows.bmp", bmp.substr(0, bmp.size() / 2), bmp_cut},
+        {"last_row_short.bmp", bmp.substr(0, bmp.size() - 1), bmp_cut},
+        {"indexed_cut_in_rows.bmp", bmp_indexed.substr(0, bmp_indexed.size() - 100), bmp_cut},
+        {"rle8_cut_in_rows.bmp", rle8.substr(0, rle8.size() - 20), bmp_cut},
         {"claims_2_gib.icns", icns_claims_2_gib},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         write(QString::fromUtf8(c.file), c.bytes);
-        const PictureLoad r = load_picture(QString::fromUtf8(c.file), QSize(48, 48));
-        EXPECT_EQ(r.status, Loaded::failed);
-        EXPECT_TRUE(r.image.isNull());
+        const support::Load r = load_picture(QString::fromUtf8(c.file), QSize(48, 48));
+        const files::Failure* failure = failure_of(r);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->subject, QString::fromUtf8(c.file));
+        if (c.reason) EXPECT_EQ(failure->reason, QString::fromUtf8(c.reason));
+        else EXPECT_FALSE(failure->reason.isEmpty());
     }
     // The same kinds of file, whole or within bounds, do load.
     write(QStringLiteral("whole.jpg"), marker_in_header);
-    EXPECT_EQ(load_picture(QStringLiteral("whole.jpg"), QSize(48, 48)).status, Loaded::picture);
+    EXPECT_EQ(status_of(load_picture(QStringLiteral("whole.jpg"), QSize(48, 48))), Loaded::picture);
     write(QStringLiteral("black.png"), black_png(1000));
-    EXPECT_EQ(load_picture(QStringLiteral("black.png"), QSize(48, 48)).status, Loaded::picture);
+    EXPECT_EQ(status_of(load_picture(QStringLiteral("black.png"), QSize(48, 48))), Loaded::picture);
     for (const std::string& whole : {bmp, bmp_indexed, rle8}) {
         write(QStringLiteral("whole.bmp"), whole);
-        EXPECT_EQ(load_picture(QStringLiteral("whole.bmp"), QSize(48, 48)).status, Loaded::picture);
+        EXPECT_EQ(status_of(load_picture(QStringLiteral("whole.bmp"), QSize(48, 48))), Loaded::picture);
     }
-    EXPECT_TRUE(is_red(load_picture(QStringLiteral("whole.bmp"), QSize(16, 16)).image.pixel(8, 8)));
+    EXPECT_TRUE(is_red(picture_of(load_picture(QStringLiteral("whole.bmp"), QSize(16, 16))).pixel(8, 8)));
 }
 
 // Anything but a regular file fails at once: a FIFO is never opened for a
@@ -231,10 +245,13 @@ TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
     support::make_symlink("random.png", "/dev/urandom");
     const char* const special[] = {"fifo.png", "zero.jpg", "random.png"};
 #endif
-    for (const char* path : {"missing.jpg", "folder.jpg"})
-        EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
-    for (const char* path : special)
-        EXPECT_EQ(load_picture(QString::fromUtf8(path), QSize(48, 48)).status, Loaded::failed) << path;
+    const auto fails_with_reason = [](const char* path) {
+        const support::Load r = load_picture(QString::fromUtf8(path), QSize(48, 48));
+        const files::Failure* failure = failure_of(r);
+        return failure && failure->subject == QString::fromUtf8(path) && !failure->reason.isEmpty();
+    };
+    for (const char* path : {"missing.jpg", "folder.jpg"}) EXPECT_TRUE(fails_with_reason(path)) << path;
+    for (const char* path : special) EXPECT_TRUE(fails_with_reason(path)) << path;
 }
 
 // Once asked to stop, a load fails at its next read of the file.
@@ -243,9 +260,9 @@ TEST_F(LoadPicture, StopsWhenAsked) {
         SCOPED_TRACE(format);
         write(QStringLiteral("p.pic"), encode(quarter_red(), format));
         std::atomic<bool> stop = false;
-        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::picture);
+        EXPECT_EQ(status_of(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop)), Loaded::picture);
         stop = true;
-        EXPECT_EQ(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop).status, Loaded::failed);
+        EXPECT_EQ(status_of(load_picture(QStringLiteral("p.pic"), QSize(48, 48), 1.0, &stop)), Loaded::failed);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "tests/support/encoded.h"
 #include "tests/support/exif_bytes.h"
+#include "tests/support/picture_loads.h"
 #include "tests/support/temp_folder.h"
 
 #include <atomic>
@@ -159,7 +160,7 @@ std::string quarter_colours(const QImage& image) {
 
 // Loads path, keeping every early image.
 struct Loading {
-    PictureLoad result;
+    support::Load result;
     std::vector<QImage> early;
 };
 Loading load_keeping_early(const char* path, QSize size, qreal dpr = 1.0, const std::atomic<bool>* stop = nullptr) {
@@ -181,13 +182,14 @@ TEST_F(EarlyCopy, TurnedAsThePictureAndStretchedToSize) {
         SCOPED_TRACE(orientation);
         write(QStringLiteral("p.jpg"), with_segment(jpeg_of(quarters({80, 40})), app1({orientation, jpeg_of(quarters({40, 20}))})));
         const Loading l = load_keeping_early("p.jpg", size, 2.0);
-        ASSERT_EQ(l.result.status, Loaded::picture);
+        ASSERT_EQ(support::status_of(l.result), Loaded::picture);
         ASSERT_EQ(l.early.size(), 1u);
         EXPECT_EQ(l.early[0].size(), size);
         EXPECT_EQ(l.early[0].devicePixelRatio(), 2.0);
         EXPECT_EQ(quarter_colours(l.early[0]), colours);
-        EXPECT_EQ(quarter_colours(l.result.image), colours);
-        EXPECT_EQ(l.result.image, load_picture(QStringLiteral("p.jpg"), size, 2.0).image);
+        EXPECT_EQ(quarter_colours(support::picture_of(l.result)), colours);
+        EXPECT_EQ(support::picture_of(l.result),
+                  support::picture_of(load_picture(QStringLiteral("p.jpg"), size, 2.0)));
     }
 }
 
@@ -246,7 +248,7 @@ TEST_F(EarlyCopy, NotMadeWhenTheFileOrTheCopyIsWrong) {
         write(QStringLiteral("p.pic"), c.bytes);
         const std::atomic<bool> stop = c.stop;
         const Loading l = load_keeping_early("p.pic", QSize(48, 48), 1.0, &stop);
-        EXPECT_EQ(l.result.status, c.status);
+        EXPECT_EQ(support::status_of(l.result), c.status);
         EXPECT_TRUE(l.early.empty());
     }
 }

@@ -23,6 +23,7 @@ namespace shell {
 namespace {
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
+const QString kFaulty = QStringLiteral("Nastala chyba při načítání inicializačního souboru vavedodov.ini");
 
 constexpr QRgb kRed = 0xd01010, kGreen = 0x10d010, kBlue = 0x1010d0, kYellow = 0xd0d010;
 
@@ -151,6 +152,27 @@ TEST_F(CommandLine, NothingReadableGivesAnEmptyListNoPathGivesTheListFile) {
 
     start({});
     EXPECT_EQ(support::names_from_current(*w), std::vector<QString>{"IMG_10.jpg"});
+}
+
+// A path named that gives no picture has its line on the error output,
+// with the settings calling for no message and for one alike; the player
+// sees the settings' message alone.
+TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
+    for (const bool faulty : {false, true}) {
+        SCOPED_TRACE(faulty ? "faulty settings" : "no settings");
+        if (faulty) folder.write("Vavedodov.ini", "seznam.txt\r\n1,0");
+        messages->texts.clear();
+        testing::internal::CaptureStderr();
+        start({"chybí.jpg", "fotky"});
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")))
+            << lines[0].toStdString();
+        EXPECT_GT(lines[0].size(), (QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")).size())
+            << "no reason given";
+        EXPECT_EQ(messages->texts, faulty ? QStringList{kFaulty} : QStringList{});
+    }
 }
 
 // Without pictures named, a folder without settings still says so.

@@ -199,23 +199,23 @@ private:
         image.fill(QColor(u'#' + hex));
         return image;
     }
-    static pictures::PictureLoad decode(Gate& gate, const QString& path, QSize, qreal, const std::atomic<bool>* stop,
-                                        const pictures::Early& early) {
+    static files::Result<pictures::PictureLoad> decode(Gate& gate, const QString& path, QSize, qreal,
+                                                       const std::atomic<bool>* stop, const pictures::Early& early) {
         const QStringList parts = path.split(u':');
-        if (parts[0] == u"fill") return {pictures::Loaded::picture, filled(parts[1])};
+        if (parts[0] == u"fill") return pictures::PictureLoad{pictures::Loaded::picture, filled(parts[1])};
         std::unique_lock lock(gate.mutex);
         if (parts[0] == u"stuck") {
             ++gate.stuck;
             gate.changed.wait(lock, [&] { return gate.released; });
             --gate.stuck;
-            return {pictures::Loaded::failed, {}};
+            return files::Failure{path, QStringLiteral("stuck")};
         }
         lock.unlock();
         if (early) early(filled(parts[1]));
         lock.lock();
         while (!gate.released && !stop->load()) gate.changed.wait_for(lock, std::chrono::milliseconds(10));
-        if (stop->load() || parts[2] == u"failed") return {pictures::Loaded::failed, {}};
-        return {pictures::Loaded::picture, filled(QStringLiteral("ffffff"))};
+        if (stop->load() || parts[2] == u"failed") return files::Failure{path, QStringLiteral("failed")};
+        return pictures::PictureLoad{pictures::Loaded::picture, filled(QStringLiteral("ffffff"))};
     }
 
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();

@@ -26,13 +26,13 @@ public:
 
     shell::PreviewLoader::Decode decoder() const {
         return [gate = gate_](const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
-                              const pictures::Early& early) {
+                              const pictures::Early& early) -> files::Result<pictures::PictureLoad> {
             if (QFileInfo(path).fileName() != QLatin1String("slow.png"))
                 return pictures::load_picture(path, size, dpr, stop, early);
             std::unique_lock lock(gate->mutex);
             while (!gate->released && !(stop && stop->load()))
                 gate->changed.wait_for(lock, std::chrono::milliseconds(10));
-            if (!gate->released) return pictures::PictureLoad{pictures::Loaded::failed, {}, QStringLiteral("stopped")};
+            if (!gate->released) return files::Failure{path, QStringLiteral("stopped")};
             QImage black(size, QImage::Format_RGB32);
             black.fill(Qt::black);
             black.setDevicePixelRatio(dpr);

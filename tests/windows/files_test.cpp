@@ -5,6 +5,7 @@
 #include "pictures/loader.h"
 #include "files/paths.h"
 #include "files/startup.h"
+#include "tests/support/picture_loads.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "files/windows_api.h"
 
@@ -25,8 +29,19 @@ namespace {
 
 using pictures::load_picture;
 using pictures::Loaded;
-using pictures::PictureLoad;
-using Status = FileBytes::Status;
+using support::picture_of;
+using support::status_of;
+
+// The bytes read; nullopt for a failure.
+std::optional<std::string> bytes_of(const Result<std::string>& read) {
+    const auto* bytes = std::get_if<std::string>(&read);
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
+
+bool fails_with_reason(const Result<std::string>& read) {
+    const auto* failure = std::get_if<Failure>(&read);
+    return failure && !failure->reason.isEmpty();
+}
 
 // A fresh temporary folder that is the current folder while a test runs.
 // Files are made through the wide-character API directly, not through Qt,
@@ -51,8 +66,9 @@ protected:
     static void folder(const std::wstring& path) { ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr)); }
 
     static bool opens(const fs::path& path) {
-        QFile file;
-        return open_regular(file, path) && file.isOpen();
+        const Result<std::unique_ptr<QFile>> opened = open_regular(path);
+        const auto* file = std::get_if<std::unique_ptr<QFile>>(&opened);
+        return file && (*file)->isOpen();
     }
 };
 
@@ -69,16 +85,14 @@ TEST_F(WindowsFiles, DeviceNamesAreNoFiles) {
     };
     for (const wchar_t* name : devices) {
         SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
-        EXPECT_EQ(read_whole_file(name, 1000).status, Status::unreadable);
+        EXPECT_TRUE(fails_with_reason(read_whole_file(name, 1000)));
         EXPECT_FALSE(opens(name));
     }
     const wchar_t* const files[] = {L"NULL", L"console.txt", L"COM10", L"com1x.jpg", L"LPT", L"auxiliary.png", L"_nul"};
     for (const wchar_t* name : files) {
         SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
         write(name, "bytes");
-        const FileBytes got = read_whole_file(name, 1000);
-        EXPECT_EQ(got.status, Status::read);
-        EXPECT_EQ(got.bytes, "bytes");
+        EXPECT_EQ(bytes_of(read_whole_file(name, 1000)), "bytes");
         EXPECT_TRUE(opens(name));
     }
 }
@@ -90,13 +104,13 @@ TEST_F(WindowsFiles, PipeIsNotOpened) {
     HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0,
                                        nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(read_whole_file(name, 1000).status, Status::unreadable);
+    EXPECT_TRUE(fails_with_reason(read_whole_file(name, 1000)));
     EXPECT_FALSE(opens(name));
     EXPECT_FALSE(opens(L"//./pipe/vavedodov-test-" + std::to_wstring(::GetCurrentProcessId())));
     // The same pipe in the system's object namespace.
     EXPECT_FALSE(opens(L"\\??\\pipe\\vavedodov-test-" + std::to_wstring(::GetCurrentProcessId())));
-    EXPECT_EQ(read_whole_file(L"\\??\\pipe\\vavedodov-test-" + std::to_wstring(::GetCurrentProcessId()), 1000).status,
-              Status::unreadable);
+    EXPECT_TRUE(fails_with_reason(
+        read_whole_file(L"\\??\\pipe\\vavedodov-test-" + std::to_wstring(::GetCurrentProcessId()), 1000)));
     // Still waiting for its first client.
     EXPECT_FALSE(::ConnectNamedPipe(server, nullptr));
     EXPECT_EQ(::GetLastError(), DWORD(ERROR_PIPE_LISTENING));
@@ -117,9 +131,7 @@ TEST_F(WindowsFiles, PipeIsNotOpened) {
 TEST_F(WindowsFiles, NamesBeyondTheCodePage) {
     folder(L"Obr\u00E1zky \u03A9");
     write(L"Obr\u00E1zky \u03A9\\kv\u011Btina \u0159 \u0436.png", "picture");  // Obrázky Ω\květina ř ж.png
-    const FileBytes got = read_whole_file(L"Obr\u00E1zky \u03A9\\kv\u011Btina \u0159 \u0436.png", 1000);
-    EXPECT_EQ(got.status, Status::read);
-    EXPECT_EQ(got.bytes, "picture");
+    EXPECT_EQ(bytes_of(read_whole_file(L"Obr\u00E1zky \u03A9\\kv\u011Btina \u0159 \u0436.png", 1000)), "picture");
 
     // Vavedodov.ini names "Seznam obrázků.txt" in Windows-1250.
     write(L"Vavedodov.ini", "Seznam obr\xE1zk\xF9.txt\r\n0,255,0,1,1\r\n");
@@ -133,10 +145,11 @@ TEST_F(WindowsFiles, NamesBeyondTheCodePage) {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromWCharArray(L"Obr\u00E1zky \u03A9\\kv\u011Btina \u0159 \u0436.png"), "PNG"));
-    const PictureLoad loaded = load_picture(files.list.entry(0), QSize(4, 4));
-    ASSERT_EQ(loaded.status, Loaded::picture);
-    EXPECT_EQ(loaded.image.pixel(1, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(load_picture(QString::fromWCharArray(L"OBR\u00C1ZKY \u03C9/KV\u011AtINA \u0158 \u0416.PNG"), QSize(4, 4)).status,
+    const QImage loaded = picture_of(load_picture(files.list.entry(0), QSize(4, 4)));
+    ASSERT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(status_of(load_picture(QString::fromWCharArray(L"OBR\u00C1ZKY \u03C9/KV\u011AtINA \u0158 \u0416.PNG"),
+                                     QSize(4, 4))),
               Loaded::picture);
 }
 
@@ -151,12 +164,12 @@ TEST_F(WindowsFiles, FileHeldOpenByAnother) {
         return ::CreateFileW(L"held.png", access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     const auto readable = [] {
-        return read_whole_file(L"held.png", 1 << 20).status == Status::read &&
-               load_picture(QStringLiteral("held.png"), QSize(4, 4)).status == Loaded::picture;
+        return bytes_of(read_whole_file(L"held.png", 1 << 20)).has_value() &&
+               status_of(load_picture(QStringLiteral("held.png"), QSize(4, 4))) == Loaded::picture;
     };
     const auto unreadable = [] {
-        return read_whole_file(L"held.png", 1 << 20).status == Status::unreadable &&
-               load_picture(QStringLiteral("held.png"), QSize(4, 4)).status == Loaded::failed;
+        return fails_with_reason(read_whole_file(L"held.png", 1 << 20)) &&
+               status_of(load_picture(QStringLiteral("held.png"), QSize(4, 4))) == Loaded::failed;
     };
     ASSERT_TRUE(readable());
 
@@ -198,11 +211,11 @@ TEST_F(WindowsFiles, LockedBytesCannotBeRead) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     OVERLAPPED from_start{};
     ASSERT_TRUE(::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 16, 0, &from_start));
-    EXPECT_EQ(read_whole_file(L"locked.png", 1 << 20).status, Status::unreadable);
-    EXPECT_EQ(load_picture(QStringLiteral("locked.png"), QSize(4, 4)).status, Loaded::failed);
+    EXPECT_TRUE(fails_with_reason(read_whole_file(L"locked.png", 1 << 20)));
+    EXPECT_EQ(status_of(load_picture(QStringLiteral("locked.png"), QSize(4, 4))), Loaded::failed);
     ::UnlockFileEx(other, 0, 16, 0, &from_start);
     ::CloseHandle(other);
-    EXPECT_EQ(load_picture(QStringLiteral("locked.png"), QSize(4, 4)).status, Loaded::picture);
+    EXPECT_EQ(status_of(load_picture(QStringLiteral("locked.png"), QSize(4, 4))), Loaded::picture);
 }
 
 // Paths in a list are read as they stand: absolute with a drive, with '\'
@@ -224,9 +237,7 @@ TEST_F(WindowsFiles, PathsAsListsWriteThem) {
     };
     for (const QString& path : written) {
         SCOPED_TRACE(path.toStdString());
-        const FileBytes got = read_whole_file(resolve_path(path), 1000);
-        EXPECT_EQ(got.status, Status::read);
-        EXPECT_EQ(got.bytes, "mountains");
+        EXPECT_EQ(bytes_of(read_whole_file(resolve_path(path), 1000)), "mountains");
     }
     // A drive-relative and a share path that name nothing here reach the
     // system as written, '\' and all.
