@@ -64,7 +64,8 @@ void read_game_files(Worker& worker, QStringList paths, std::function<void(files
             if (auto* failure = std::get_if<files::Failure>(&outcome)) {
                 files::StartupFiles faulty;
                 faulty.settings.message = files::SettingsMessage::faulty;
-                faulty.reasons << QStringLiteral("start-up: ") + failure->reason;
+                failure->subject = QString::fromLatin1(files::settings_file_name);
+                faulty.reasons.push_back(std::move(*failure));
                 done(std::move(faulty));
                 return;
             }

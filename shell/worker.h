@@ -26,7 +26,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <new>
 #include <variant>
 
 #include "files/failure.h"
@@ -90,14 +89,8 @@ private:
     static Outcome<T> run(Job& job, const Stop& stop, const Send& send) {
         try {
             return Outcome<T>(std::in_place_index<0>, job(stop, send));
-        } catch (const std::bad_alloc&) {
-            return Outcome<T>(std::in_place_index<1>, files::Failure{{}, QStringLiteral("not enough memory")});
-        } catch (const std::exception& e) {
-            const QString what = QString::fromLocal8Bit(e.what());
-            return Outcome<T>(std::in_place_index<1>,
-                              files::Failure{{}, what.isEmpty() ? QStringLiteral("unknown failure") : what});
         } catch (...) {
-            return Outcome<T>(std::in_place_index<1>, files::Failure{{}, QStringLiteral("unknown failure")});
+            return Outcome<T>(std::in_place_index<1>, files::caught({}));
         }
     }
 
