@@ -106,6 +106,9 @@ void PreviewLoader::step() {
     last_ = entry;
     held_told_ = -1;
     steps_.push_back(entry);
+    if (entry >= 0 && !list_.path(std::size_t(entry)))
+        messages::report({QStringLiteral("line %1 of the list").arg(entry + 1),
+                          QStringLiteral("longer than %1 bytes, which names no file").arg(files::PictureList::max_entry_bytes)});
     advance();
 }
 

@@ -73,9 +73,15 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     EXPECT_EQ(messages.texts, GetParam().messages);
     // The list as the chooser shows it: the hostile first entry without a
     // picture or a name (the long entry never became text), then red.png.
+    // Each picture that cannot be read has its line on the error output.
     std::vector<QString> names{QStringLiteral("Bez obrázku")};
     if (GetParam().entries == 2) names.push_back(QStringLiteral("red.png"));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(support::names_from_current(w), names);
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (GetParam().entries == 2) {
+        EXPECT_NE(told.find("vavedodov: "), std::string::npos) << told;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
