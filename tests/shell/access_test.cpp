@@ -1,7 +1,9 @@
 // What a screen reader reads and does, through Qt's accessibility interfaces.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,7 +99,7 @@ TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
     EXPECT_EQ(name(c->findChild<QObject*>("nextButton")), QStringLiteral("Další obrázek"));
     EXPECT_EQ(name(c->findChild<QObject*>("okButton")), QStringLiteral("Ok"));
     do_press(c->findChild<QObject*>("nextButton"));  // a button's press clicks it a moment later
-    EXPECT_TRUE(QTest::qWaitFor([&] { return name(c->findChild<QObject*>("preview")) == "b.png"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name(c->findChild<QObject*>("preview")) == "b.png"; }, 10000));
 }
 
 // The board holds its sixteen cells in reading order, each read as the tile
@@ -332,9 +334,13 @@ TEST_F(Access, AHiddenShuffleButtonIgnoresItsPressAction) {
     do_press(tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right)));
     const board::Board played = s.w.game();
     ASSERT_EQ(played.moves, 1u);
-    ASSERT_FALSE(static_cast<QWidget*>(named("shuffleButton"))->isVisible());
-    do_press(named("shuffleButton"));
-    QTest::qWait(400);  // a button's press clicks it a moment later
+    auto* button = static_cast<QAbstractButton*>(named("shuffleButton"));
+    ASSERT_FALSE(button->isVisible());
+    // The press clicks the button a moment later, from a timer; the window
+    // hears of the click as it is made.
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    do_press(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicked.isEmpty(); }, 10000));
     EXPECT_EQ(s.w.game().moves, 1u);
     EXPECT_EQ(s.w.game().slot, played.slot);
 }

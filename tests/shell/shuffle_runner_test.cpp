@@ -2,6 +2,7 @@
 // blocked, a new game drops it, "Konec" ends the program during it, and its
 // board is the board of one go.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +26,26 @@ namespace {
 using namespace std::chrono_literals;
 
 using support::Uniform;  // numbers in [0, 1) from a fixed seed
+
+// How long a wait for what must come may take before the test gives up: long
+// enough for a busy machine, and only a broken run waits it out.
+constexpr int patience_ms = 10000;
+
+// Turns the event loop until a zero-interval timer started here has fired
+// twice. A zero-interval timer started before it (a shuffle's next slice)
+// fires first, and events posted before it are delivered by then: what was
+// pending when this was called has run, however slow the machine.
+void run_pending_events() {
+    QEventLoop loop;
+    QTimer marker;
+    marker.setInterval(0);
+    int fired = 0;
+    QObject::connect(&marker, &QTimer::timeout, &loop, [&] {
+        if (++fired == 2) loop.quit();
+    });
+    marker.start();
+    loop.exec();
+}
 
 // A game folder whose shuffle factor is 1e9: 200,000,000,000 draws, hours
 // of work.
@@ -67,7 +88,7 @@ struct HugeShuffle : ::testing::Test {
     // Whether draws are still being made: some come while events are handled.
     bool drawing() const {
         const std::uint64_t before = *draws;
-        return QTest::qWaitFor([&] { return *draws != before; }, 5000);
+        return QTest::qWaitFor([&] { return *draws != before; }, patience_ms);
     }
 };
 
@@ -83,9 +104,9 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     // timer of the window ticks while they go on. (Counted from here, not up
     // to the progress, which a machine that holds the test up for 300 ms
     // shows at once.)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, patience_ms));
     EXPECT_EQ(w.game().phase, board::Phase::shuffling);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !progress().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !progress().isEmpty(); }, patience_ms));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(progress()).hasMatch())
         << progress().toStdString();
     auto* progress = w.findChild<QLabel*>("progress");
@@ -103,7 +124,7 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
 }
 
 TEST_F(HugeShuffle, ANewGameDropsIt) {
-    QTest::qWait(50);
+    ASSERT_TRUE(drawing());  // the draws go on from the event loop
     w.open_chooser();
     ok();
     EXPECT_FALSE(curtain_shown());
@@ -112,7 +133,7 @@ TEST_F(HugeShuffle, ANewGameDropsIt) {
     EXPECT_TRUE(w.findChild<QWidget*>("shuffleButton")->isVisible());
     const board::Board after = w.game();
     const std::uint64_t drawn = *draws;
-    QTest::qWait(50);  // no draw comes any more
+    run_pending_events();  // a slice still due would draw here
     EXPECT_EQ(*draws, drawn);
     EXPECT_EQ(w.game().slot, after.slot);
     EXPECT_TRUE(progress().isEmpty());
@@ -123,7 +144,7 @@ TEST_F(HugeShuffle, KonecEndsTheProgramDuringIt) {
     QTimer::singleShot(50, &w, [this] { w.quit(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);  // the event loop ran, and ended
     const std::uint64_t drawn = *draws;
-    QTest::qWait(50);  // no draw comes any more
+    run_pending_events();  // a slice still due would draw here
     EXPECT_EQ(*draws, drawn);
     EXPECT_FALSE(w.isVisible());
 }

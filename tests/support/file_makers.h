@@ -1,11 +1,26 @@
 // Files that are not plain readable files, made where a game folder's files or
 // pictures are looked for, so that tests can show such a file is refused at
-// once. Each helper records a test failure when the file cannot be made.
+// once. Each helper records a fatal failure when the file cannot be made, and
+// a skip where the system has no such file (Windows: FIFOs, links to /dev).
+// Either is only recorded, and the calling test would go on without its
+// file: tests make these files through ASSERT_FILES_MADE.
 #pragma once
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+
+// Runs statement, which makes files with these helpers (directly, or through
+// a case's maker), and returns from the calling test when a file could not be
+// made or the test was skipped. Used in a void helper of the test, it returns
+// from the helper, and the test calls that helper through it in turn.
+#define ASSERT_FILES_MADE(statement)                \
+    do {                                            \
+        ASSERT_NO_FATAL_FAILURE(statement);         \
+        if (::testing::Test::IsSkipped()) return;   \
+    } while (false)
 
 namespace support {
 
