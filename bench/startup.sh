@@ -285,7 +285,7 @@ if ((photos > 0)); then
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
-#include "camera_photos.h"
+#include "bench/photos/camera_photos.h"
 // make_photos FOLDER COUNT: prints the file names written, one a line.
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -295,8 +295,9 @@ int main(int argc, char* argv[]) {
     return names.isEmpty() ? 1 : 0;
 }
 EOF
+  # Includes name their folder from the project's root, as in the build.
   # shellcheck disable=SC2046  # pkg-config prints several words on purpose
-  g++ -std=c++20 -O2 -fPIC -I"$top/bench/photos" -I"$top/tests/support" "$work/make_photos.cpp" "$top/bench/photos/camera_photos.cpp" \
+  g++ -std=c++20 -O2 -fPIC -I"$top" "$work/make_photos.cpp" "$top/bench/photos/camera_photos.cpp" \
     -o "$work/make_photos" $(pkg-config --cflags --libs Qt6Gui)
   mkdir -p "$work/photos" "$work/photo_game"
   echo "making $photos camera photos"

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -518,6 +519,10 @@ BENCHMARK(BM_CameraWalkMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A step away stops the photo's decode where it stands, and the JPEG
+    // decoder warns of each photo so cut as corrupt: hundreds of lines over a
+    // walk, which would bury the figures. QT_LOGGING_RULES still overrides.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
     QApplication app(argc, argv);
     shell::messages::set_sink([](const QString&) {});  // no modal box in a benchmark
     shell::Stalls::instance();  // watching from the start

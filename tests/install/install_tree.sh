@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` into a temporary DESTDIR with the prefix
-# /usr holds exactly the game's files, and its desktop files pass the
-# freedesktop and AppStream validators.
+# /usr holds exactly the game's files, all of them named in the install
+# manifest, and its desktop files pass the freedesktop and AppStream
+# validators.
 #
 #   install_tree.sh BUILD_DIR SOURCE_DIR VERSION
 source "$(dirname "$0")/common.sh" "BUILD_DIR SOURCE_DIR VERSION" "$@"  # removes work on exit
@@ -9,12 +10,20 @@ need desktop-file-validate appstreamcli file gzip man
 
 install_into /usr
 usr=$root/usr
+# Every install of the build folder writes its manifest anew; CTest runs no
+# other install beside this test (RESOURCE_LOCK), so this one is ours.
+cp "$build/install_manifest.txt" "$work/manifest" || fail "the install wrote no install_manifest.txt"
 
 # Exactly these files, nothing of the tests or the build.
 diff <(expected_files bin) <(files_under "$usr") >"$work/diff" ||
   problem "installed files differ from the expected ones (< missing, > unexpected):
 $(cat "$work/diff")"
 [ -z "$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || problem "files installed outside the prefix"
+# The manifest names every file installed, as its path without DESTDIR, so
+# that removing by it leaves none.
+diff <(files_under "$root" | sed 's|^|/|') <(sed "s|^$root/|/|" "$work/manifest" | LC_ALL=C sort) >"$work/manifest_diff" ||
+  problem "install_manifest.txt differs from the files installed (< installed but not listed, > listed but not installed):
+$(cat "$work/manifest_diff")"
 [ -x "$usr/bin/vavedodov" ] || problem "bin/vavedodov is not executable"
 [ -z "$(find "$build/desktop" -maxdepth 1 -name 'installing-*')" ] || problem "the install left its staging folder in the build"
 
