@@ -28,11 +28,26 @@ def wait_for(what, predicate, seconds=60):
             value = None
         if value:
             return value
+        if game_ended():
+            fail('the game ended while the test waited for %s (its output follows)' % what)
         pump(0.05)
-    focused = [o for o in walk(app()) if has(o, pyatspi.STATE_FOCUSED)]
-    active = [w.name for w in app() if has(w, pyatspi.STATE_ACTIVE)]
+    a = app()
+    if a is None:
+        fail('waited %d s for %s: the game is not on the accessibility bus' % (seconds, what))
+    focused = [o for o in walk(a) if has(o, pyatspi.STATE_FOCUSED)]
+    active = [w.name for w in a if has(w, pyatspi.STATE_ACTIVE)]
     fail('waited %d s for %s (active window: %s; focused: %s)'
          % (seconds, what, active, ['%s "%s"' % (o.getRoleName(), o.name) for o in focused]))
+
+
+def game_ended():
+    """True once the game's process has ended (gone, or a zombie that
+    atspi.sh has yet to reap)."""
+    try:
+        with open('/proc/%d/stat' % PID) as f:
+            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except OSError:
+        return True
 
 
 def app():
