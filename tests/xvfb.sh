@@ -32,11 +32,27 @@ trap cleanup EXIT
 
 # start_xvfb [XVFB_OPTION...]: a private X server on a display number that it
 # picks itself; sets xvfb_pid and exports DISPLAY.
+#
+# The server never resets (-noreset). By default it resets when its last
+# client leaves, and a client whose connection it took in meanwhile is
+# dropped: the program fails with "could not connect to display". A helper
+# that connects and leaves before the program under test is up (xdotool; the
+# AT-SPI library, which looks for the accessibility bus on the root window)
+# is such a last client, the more often the slower the machine; and the
+# reset would also clear the root window's properties that a session's
+# helpers set.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  poll 100 0.1 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  DISPLAY=":$(head -n1 "$work/display")"
+  # The server writes its number, a whole line, once it takes clients; read
+  # fails until the line has ended.
+  local number=""
+  until read -r number 2>/dev/null <"$work/display"; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+  done
+  [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number (\"$number\"): $(cat "$work/xvfb.log")"
+  DISPLAY=":$number"
   export DISPLAY
 }
 

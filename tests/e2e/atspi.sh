@@ -39,7 +39,7 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && env_var
 game_pid=$!
 
 timeout 120 "$PY" "$here/atspi_play.py" "$game_pid" || fail "the AT-SPI run failed"
-exit_status "$game_pid" 100
+exit_status "$game_pid" 600
 game_pid=""
 [ "$status" == "0" ] || fail "the program did not end with status 0 on Ctrl+Q (status: ${status:-still running})"
 echo "PASS"

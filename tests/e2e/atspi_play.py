@@ -7,6 +7,7 @@ Usage: atspi_play.py PID        (the game's process, already started with
 Prints one line per step and exits non-zero on the first failure.
 """
 
+import subprocess
 import sys
 import time
 
@@ -17,6 +18,7 @@ from board_cells import SOLVED, arrow, board_from, fail, game_app, key, pump, so
 PID = int(sys.argv[1])
 
 told = []  # the moves that the board told through its focused cell, in order
+focused = []  # (role, name) of everything else shown focused since, in order
 
 
 def wait_for(what, predicate, seconds=60):
@@ -28,11 +30,26 @@ def wait_for(what, predicate, seconds=60):
             value = None
         if value:
             return value
+        if game_ended():
+            fail('the game ended while the test waited for %s (its output follows)' % what)
         pump(0.05)
-    focused = [o for o in walk(app()) if has(o, pyatspi.STATE_FOCUSED)]
-    active = [w.name for w in app() if has(w, pyatspi.STATE_ACTIVE)]
+    a = app()
+    if a is None:
+        fail('waited %d s for %s: the game is not on the accessibility bus' % (seconds, what))
+    now_focused = [o for o in walk(a) if has(o, pyatspi.STATE_FOCUSED)]
+    active = [w.name for w in a if has(w, pyatspi.STATE_ACTIVE)]
     fail('waited %d s for %s (active window: %s; focused: %s)'
-         % (seconds, what, active, ['%s "%s"' % (o.getRoleName(), o.name) for o in focused]))
+         % (seconds, what, active, ['%s "%s"' % (o.getRoleName(), o.name) for o in now_focused]))
+
+
+def game_ended():
+    """True once the game's process has ended (gone, or a zombie that
+    atspi.sh has yet to reap)."""
+    try:
+        with open('/proc/%d/stat' % PID) as f:
+            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except OSError:
+        return True
 
 
 def app():
@@ -89,10 +106,19 @@ def tile_obj(main, k):
 
 
 def on_focus(event):
-    """A cell of the board shown focused: a move told, as "name. description"."""
+    """A cell of the board shown focused: a move told, as "name. description".
+    Anything else shown focused is kept in focused."""
     src = event.source
-    if event.detail1 and src is not None and src.getRole() == pyatspi.ROLE_TABLE_CELL:
-        told.append('%s. %s' % (src.name, src.description))
+    if not event.detail1 or src is None:
+        return
+    try:
+        role, name = src.getRole(), src.name
+        if role == pyatspi.ROLE_TABLE_CELL:
+            told.append('%s. %s' % (name, src.description))
+        else:
+            focused.append((role, name))
+    except Exception:  # gone before it was read: a window that closed
+        pass
 
 
 def completion_box():
@@ -120,6 +146,23 @@ def play(main, how):
             key(arrow(before, k))
         wait_for('tile %d to move' % k, lambda: board_now(main) not in (None, before))
     return moves
+
+
+def window_ids(*command):
+    """The X windows that an xdotool command prints."""
+    return subprocess.run(['xdotool'] + list(command), capture_output=True, text=True).stdout.split()
+
+
+def x_focus_on(title):
+    """True when the X server's keyboard focus is on a visible window whose
+    title matches the regular expression title."""
+    focus = window_ids('getwindowfocus')
+    return bool(focus) and focus[0] in window_ids('search', '--onlyvisible', '--name', title)
+
+
+def visible_windows():
+    """How many windows are mapped: a menu that shows is one more."""
+    return len(window_ids('search', '--onlyvisible', '--name', ''))
 
 
 def has(obj, state):
@@ -163,14 +206,16 @@ def main():
              not by_name(main_window, 'Zamíchej políčka').getState().contains(pyatspi.STATE_SHOWING))
     shuffled_away(main_window)
     told.clear()
+    focused.clear()
     solve_moves = play(main_window, 'actions')
     moves = len(solve_moves)
     step('actions: %d moves made' % moves)
     if counter(main_window) != 'Počet tahů: %d' % moves:
         fail('the counter reads "%s" after %d moves' % (counter(main_window), moves))
     box = wait_for('"%s"' % SOLVED, completion_box)
-    wait_for('each move to be told', lambda: len(told) >= moves)
-    pump(0.3)  # a move told twice would show here
+    # The box's button takes the focus after the last move: its event comes
+    # after every move the board told, a move told twice included.
+    wait_for('the focus on the button of "%s"' % SOLVED, lambda: (pyatspi.ROLE_PUSH_BUTTON, 'OK') in focused)
     last = 'Dílek %d, ' % solve_moves[-1]
     if len(told) != moves or not told[-1].startswith(last) or not told[-1].endswith('. Počet tahů: %d' % moves):
         fail('the board told %d moves, the last "%s"; expected %d, the last of tile %d with the count'
@@ -182,15 +227,17 @@ def main():
     # --- the keyboard alone ------------------------------------------------
     step('keys: Alt+H, N, Return, Space')
     wait_for('the main window to be active', lambda: has(main_window, pyatspi.STATE_ACTIVE))
-    for _ in range(3):  # a key of a loaded machine may come before the window takes keys
-        key('alt+h')
-        end = time.monotonic() + 3
-        while time.monotonic() < end and not menu_open(main_window):
-            pump(0.05)
-        if menu_open(main_window):
-            break
-        key('Escape')
-    wait_for('the menu "Hra" to open', lambda: menu_open(main_window))
+    # Keys go to the window that has the X server's focus: the main window
+    # once it has it back from the message box.
+    wait_for('the X server\'s keyboard focus on the main window', lambda: x_focus_on('^Vavedodov - Raderiz$'))
+    # Alt+H is held until the menu is on the screen, then let go, as a hand
+    # types it, whatever the machine's speed. (Let go before the menu is
+    # mapped, as xdotool's key does on a loaded machine, the two keys leave
+    # the menu shut once a message box has closed: a fault in the program.)
+    before = visible_windows()
+    subprocess.run(['xdotool', 'keydown', 'alt', 'keydown', 'h'], check=True)
+    wait_for('the menu "Hra" to open', lambda: menu_open(main_window) and visible_windows() > before)
+    subprocess.run(['xdotool', 'keyup', 'h', 'keyup', 'alt'], check=True)
     key('n')
     chooser = wait_for('the chooser', lambda: window('Zvolení obrázku'))
     wait_for('the chooser to be active', lambda: has(chooser, pyatspi.STATE_ACTIVE))

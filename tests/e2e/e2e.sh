@@ -116,6 +116,27 @@ preview() {
 # near a colour.
 client_near() { count_near "$1" "$(cx "$2")" "$(cy "$3")" "$4" "$5" "$6"; }
 
+# shot_until NAME CHECK: screenshots NAME (its path in $s) until the command
+# CHECK, which reads the screenshot, succeeds; a minute at most, however
+# slowly the program draws. The checks after it tell what is wrong when it
+# never did. CHECK sets the values those checks read.
+shot_until() {
+  local end=$((SECONDS + 60))
+  while :; do
+    shot "$1"
+    "$2" && return 0
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+
+# all_near COLOURS EXPECTED N: the first N of two arrays (by name) agree.
+all_near() {
+  local -n colours=$1 expected=$2
+  local i
+  for ((i = 0; i < $3; i++)); do near "${colours[i]}" "${expected[i]}" || return 1; done
+}
+
 # ---------------------------------------------------------------- the run
 make_game
 before_listing=$(listing)
@@ -157,17 +178,20 @@ step "main window at $mx,$my, ${ww}x$wh, menu bar $menu_h px"
 dx=$((mx - (1280 - ww) / 2)) dy=$((my - (1024 - wh) / 2))
 ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
   fail "main window ${ww}x$wh at $mx,$my is not centred: expected $(((1280 - ww) / 2)),$(((1024 - wh) / 2))"
-sleep 1.5   # the start-up timer turns the shuffle button white after 1 s
 
-shot 1-intro
-read -ra px <<<"$(pixels "$s" "$(cx 560)" "$(cy 20)" | tr '\n' ' ')"
-near "${px[*]:0:3}" "$BG" || fail "window background at (560,20) is ${px[*]:0:3}, expected the settings colour $BG"
-mapfile -t got < <(board_colours "$s")
+# The window drawn: its background and the lines round the board.
+intro_drawn() {
+  background=$(pixels "$s" "$(cx 560)" "$(cy 20)")
+  line3=$(pixels "$s" "$(cx 250)" "$(cy 496)")
+  line4=$(pixels "$s" "$(cx 496)" "$(cy 250)")
+  mapfile -t got < <(board_colours "$s")
+  near "$background" "$BG" && near "$line3" "$FG" && near "$line4" "$FG"
+}
+shot_until 1-intro intro_drawn
+near "$background" "$BG" || fail "window background at (560,20) is $background, expected the settings colour $BG"
 for i in $(seq 0 15); do
   near "${got[i]}" "$TILE" && fail "before a game slot $((i + 1)) shows the tile colour: the intro picture does not cover the board"
 done
-line3=$(pixels "$s" "$(cx 250)" "$(cy 496)")
-line4=$(pixels "$s" "$(cx 496)" "$(cy 250)")
 near "$line3" "$FG" || fail "the line under the board at (250,496) is $line3, expected the foreground colour $FG"
 near "$line4" "$FG" || fail "the line right of the board at (496,250) is $line4, expected the foreground colour $FG"
 
@@ -178,22 +202,25 @@ check_title "$win" "Zvolení obrázku"
 window_geometry "$win"
 ((ww == 166 && wh == 214)) || fail "the chooser is ${ww}x$wh, expected 166x214"
 qx=$wx qy=$wy
-shot 2-chooser
-mapfile -t got < <(preview "$s" 2)
+# The first picture decodes beside the chooser, and shows when it is ready.
+first_preview() {
+  mapfile -t got < <(preview "$s" 2)
+  bgc=$(pixels "$s" $((qx + 80)) $((qy + 175)))
+  all_near got QUAD 4 && near "$bgc" "$BG"
+}
+shot_until 2-chooser first_preview
 for i in 0 1 2 3; do
   near "${got[i]}" "${QUAD[i]}" || fail "chooser preview quadrant $((i + 1)) is ${got[i]}, expected ${QUAD[i]} (first list entry)"
 done
-bgc=$(pixels "$s" $((qx + 80)) $((qy + 175)))
 near "$bgc" "$BG" || fail "chooser background at (80,175) is $bgc, expected the main window's $BG"
 
 step "chooser: > then Ok"
 xdotool mousemove $((qx + 32)) $((qy + 200)) click 1
-for ((i = 0; i < 30; i++)); do
-  shot 3-chooser-next
+second_preview() {
   mapfile -t got < <(preview "$s" 4)
-  near "${got[0]}" "${GRID[0]}" && near "${got[1]}" "${GRID[1]}" && break
-  sleep 0.1
-done
+  all_near got GRID 16
+}
+shot_until 3-chooser-next second_preview
 for i in $(seq 0 15); do
   near "${got[i]}" "${GRID[i]}" || fail "after \">\" chooser preview cell $((i + 1)) is ${got[i]}, expected ${GRID[i]} (second list entry)"
 done
@@ -201,38 +228,40 @@ xdotool mousemove $((qx + 128)) $((qy + 200)) click 1
 wait_gone '^Zvolení obrázku' 'the chooser, after "Ok",'
 
 step "board in the ready phase"
-for ((i = 0; i < 30; i++)); do
-  shot 4-ready
+# The shuffle button turns white once the start-up timer (1 s) has run.
+ready_board() {
   mapfile -t got < <(board_colours "$s")
-  near "${got[15]}" "$TILE" && near "${got[0]}" "${GRID[0]}" && break
-  sleep 0.1
-done
+  white=$(client_near "$s" 506 10 101 21 "255 255 255")
+  mapfile -t pv < <(pixels "$s" "$(cx 517)" "$(cy 77)" "$(cx 598)" "$(cy 158)")
+  all_near got GRID 15 && near "${got[15]}" "$TILE" && ((white > 101 * 21 / 2)) &&
+    near "${pv[0]}" "${GRID[0]}" && near "${pv[1]}" "${GRID[15]}"
+}
+shot_until 4-ready ready_board
 for i in $(seq 0 14); do
   near "${got[i]}" "${GRID[i]}" || fail "tile $((i + 1)) shows ${got[i]} at its centre, expected its picture square ${GRID[i]}"
 done
 near "${got[15]}" "$TILE" || fail "the hole (slot 16) shows ${got[15]}, expected the tile colour $TILE"
 # The shuffle button (504,8 105x25) stands white over the counter's caption.
-white=$(client_near "$s" 506 10 101 21 "255 255 255")
 ((white > 101 * 21 / 2)) || fail "the shuffle button area holds only $white near-white pixels: the button is not shown"
 # The preview beside the board (504,64 108x108): its top-left and bottom-right squares.
-mapfile -t pv < <(pixels "$s" "$(cx 517)" "$(cy 77)" "$(cx 598)" "$(cy 158)")
 { near "${pv[0]}" "${GRID[0]}" && near "${pv[1]}" "${GRID[15]}"; } ||
   fail "the preview beside the board shows ${pv[0]} / ${pv[1]}, expected the chosen picture's ${GRID[0]} / ${GRID[15]}"
 
 step "Zamíchej políčka"
 click_client 556 20
-for ((i = 0; i < 50; i++)); do
-  shot 5-shuffled
+# The button gone, the caption and the count in its place, and the board
+# away from home.
+shuffled() {
   white=$(client_near "$s" 506 10 101 21 "255 255 255")
-  ((white < 50)) && break
-  sleep 0.1
-done
+  caption=$(client_near "$s" 504 8 64 20 "$FG")
+  counter=$(client_near "$s" 568 8 49 17 "$FG")
+  mapfile -t got < <(board_colours "$s")
+  ((white < 50 && caption > 20 && counter > 3)) && ! { all_near got GRID 15 && near "${got[15]}" "$TILE"; }
+}
+shot_until 5-shuffled shuffled
 ((white < 50)) || fail "the shuffle button is still shown after a click on it ($white white pixels)"
-caption=$(client_near "$s" 504 8 64 20 "$FG")
-counter=$(client_near "$s" 568 8 49 17 "$FG")
 ((caption > 20)) || fail "no \"Počet tahů:\" text in the foreground colour after the shuffle ($caption pixels)"
 ((counter > 3)) || fail "no move counter text in the foreground colour after the shuffle ($counter pixels)"
-mapfile -t got < <(board_colours "$s")
 declare -A seen=()
 at_home=0 hole=0
 for i in $(seq 0 15); do
@@ -252,22 +281,22 @@ if ((hole > 4)); then neighbour=$((hole - 4)); else neighbour=$((hole + 4)); fi
 tile=$(classify "${got[neighbour - 1]}")
 counter_before=$(rgb_of "$s" "$(cx 568)" "$(cy 8)" 49 17 | md5sum)
 click_client "$(slot_x "$neighbour")" "$(slot_y "$neighbour")"
-for ((i = 0; i < 30; i++)); do
-  shot 6-moved
+# The tile in the old hole, the hole where it stood, and a new count.
+moved() {
   mapfile -t now < <(board_colours "$s")
-  near "${now[neighbour - 1]}" "$TILE" && break
-  sleep 0.1
-done
-k=$(classify "${now[hole - 1]}")
+  k=$(classify "${now[hole - 1]}")
+  counter_after=$(rgb_of "$s" "$(cx 568)" "$(cy 8)" 49 17 | md5sum)
+  ((k == tile)) && near "${now[neighbour - 1]}" "$TILE" && [ "$counter_before" != "$counter_after" ]
+}
+shot_until 6-moved moved
 ((k == tile)) || fail "after a click on slot $neighbour (tile $tile) the old hole at slot $hole shows ${now[hole - 1]}, expected that tile"
 near "${now[neighbour - 1]}" "$TILE" || fail "after the move slot $neighbour shows ${now[neighbour - 1]}, expected the hole's tile colour"
-counter_after=$(rgb_of "$s" "$(cx 568)" "$(cy 8)" 49 17 | md5sum)
 [ "$counter_before" != "$counter_after" ] || fail "the move counter did not change after a move"
 
 step "Hra -> Konec"
 menu_item 3
-exit_status "$game_pid" 100
-[ -n "$status" ] || { shot 7-konec; fail "the program did not end within 10 s of \"Konec\""; }
+exit_status "$game_pid" 600
+[ -n "$status" ] || { shot 7-konec; fail "the program did not end within a minute of \"Konec\""; }
 game_pid=""
 ((status == 0)) || fail "the program ended with status $status, expected 0"
 

@@ -31,10 +31,7 @@ chmod 700 "$work/runtime"
 cp -r "$demo/obrazky" "$demo/seznam.txt" "$work/game/" || fail "could not copy the demo folder"
 printf 'seznam.txt\r\n15787740\r\n5252123\r\n6697754\r\n1,0.1\r\n' >"$work/game/Vavedodov.ini"
 
-# The server keeps its state when its last client leaves: helpers connect and
-# leave while the session is set up, and a reset then would turn away the
-# next one and clear the root window's properties.
-start_xvfb -noreset
+start_xvfb
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config" LANG=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS SPEECHD_ADDRESS
 # Sound goes to ALSA's null device: there is no sound server.
