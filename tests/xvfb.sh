@@ -47,10 +47,8 @@ start_xvfb() {
   # The server writes its number, a whole line, once it takes clients; read
   # fails until the line has ended.
   local number=""
-  until read -r number 2>/dev/null <"$work/display"; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-  done
+  display_number() { read -r number 2>/dev/null <"$work/display"; }
+  ready_unless_ended "$xvfb_pid" display_number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number (\"$number\"): $(cat "$work/xvfb.log")"
   DISPLAY=":$number"
   export DISPLAY
@@ -110,6 +108,19 @@ screen_settled() {
     sleep 0.1
   done
   fail "the screen kept changing"
+}
+
+# ready_unless_ended PID COMMAND...: runs COMMAND, every tenth of a second,
+# until it succeeds, however long a loaded machine takes to start the
+# program PID (a child of this shell) that it waits for; false once that
+# program has ended without COMMAND succeeding.
+ready_unless_ended() {
+  local pid=$1
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || { "$@"; return; }
+    sleep 0.1
+  done
 }
 
 # poll TIMES PAUSE COMMAND...: runs COMMAND until it succeeds, TIMES times at

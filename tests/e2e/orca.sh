@@ -42,28 +42,31 @@ start_bus
 dconf write /org/gnome/desktop/interface/toolkit-accessibility true &&
   dconf write /org/gnome/desktop/a11y/applications/screen-reader-enabled true || fail "dconf did not take the settings"
 "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-started+=($!)
+launcher_pid=$!
+started+=("$launcher_pid")
 # Nothing asks for the accessibility bus before the launcher holds its name:
 # the session bus would start a launcher of its own for it.
 a11y_ready() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
-poll 300 0.1 a11y_ready || fail "at-spi-bus-launcher did not start: $(cat "$work/atspi.log")"
+ready_unless_ended "$launcher_pid" a11y_ready || fail "at-spi-bus-launcher did not start: $(cat "$work/atspi.log")"
 
 # Orca sees a window activated only through a window manager.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started+=($!)
+openbox_pid=$!
+started+=("$openbox_pid")
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
-poll 300 0.1 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log"); the X server: $(cat "$work/xvfb.log")"
+ready_unless_ended "$openbox_pid" wm_ready || fail "openbox did not start: $(cat "$work/openbox.log"); the X server: $(cat "$work/xvfb.log")"
 
 # A speech server of this session's own, speaking to ALSA.
 printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >"$work/speechd/speechd.conf"
 speech-dispatcher --run-single --timeout 0 --config-dir "$work/speechd" --communication-method unix_socket \
   --socket-path "$work/speechd.sock" --log-dir "$work" >"$work/speechd.log" 2>&1 &
-started+=($!)
+speechd_pid=$!
+started+=("$speechd_pid")
 export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
-poll 300 0.1 test -S "$work/speechd.sock" || fail "speech-dispatcher did not start: $(cat "$work/speechd.log")"
+ready_unless_ended "$speechd_pid" test -S "$work/speechd.sock" || fail "speech-dispatcher did not start: $(cat "$work/speechd.log")"
 echo "-- X server on $DISPLAY, session bus $DBUS_SESSION_BUS_ADDRESS"
 
 start=$SECONDS
