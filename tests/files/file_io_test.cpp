@@ -51,7 +51,7 @@ protected:
     // through a QFile.
     static void check(const Case& c) {
         SCOPED_TRACE(c.name);
-        c.make();
+        ASSERT_FILES_MADE(c.make());
         const Result<std::string> got = read_whole_file(c.name, 10);
         if (c.gives == Gives::bytes) {
             ASSERT_TRUE(std::holds_alternative<std::string>(got));
@@ -99,7 +99,7 @@ TEST_F(FileKinds, ReadsOnlyRegularFilesWithinTheLimit) {
         {"missing", [] {}, Gives::unreadable, ""},
         {"folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }, Gives::unreadable, ""},
     };
-    for (const Case& c : cases) check(c);
+    for (const Case& c : cases) ASSERT_FILES_MADE(check(c));
 }
 
 // A link, a FIFO, a device and a socket: the FIFO, the devices and the socket
@@ -118,7 +118,7 @@ TEST_F(FileKinds, FollowsLinksAndRefusesFifosDevicesAndSockets) {
          not_a_file},
         {"socket", [this] { unix_socket("socket"); }, Gives::unreadable, ""},
     };
-    for (const Case& c : cases) check(c);
+    for (const Case& c : cases) ASSERT_FILES_MADE(check(c));
 #endif
 }
 

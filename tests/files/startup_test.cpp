@@ -107,8 +107,7 @@ const HostileCase hostile_cases[] = {
 class HostileStartupFiles : public InTempFolder, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileStartupFiles, GiveTheOutcomeOfAFileThatCannotBeRead) {
-    GetParam().make();
-    if (IsSkipped()) return;
+    ASSERT_FILES_MADE(GetParam().make());
     const StartupFiles got = read_startup_files();
     EXPECT_EQ(got.settings.message, GetParam().message);
     EXPECT_EQ(got.settings.values.factor.has_value(), GetParam().settings_complete);

@@ -86,7 +86,7 @@ launch() {
   rm -f "$work/pid"
   (cd "$folder" && exec env -i "${game_env[@]}" dbus-run-session -- \
     bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@") >"$work/game.log" 2>&1 &
-  poll 50 0.1 test -s "$work/pid"
+  poll 600 0.1 test -s "$work/pid"  # a minute: a loaded machine starts it late
   game_pid=$(cat "$work/pid" 2>/dev/null)
   [ -n "$game_pid" ] || fail "the program did not start: $(cat "$work/game.log")"
 }

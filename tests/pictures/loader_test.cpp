@@ -240,9 +240,9 @@ TEST_F(LoadPicture, MissingFileOrNoRegularFileFails) {
 #ifdef _WIN32
     const char* const special[] = {"NUL", "nul.png", "CON.jpg", "folder.jpg\\COM1.png", "AUX"};
 #else
-    support::make_fifo("fifo.png");
-    support::make_symlink("zero.jpg", "/dev/zero");
-    support::make_symlink("random.png", "/dev/urandom");
+    ASSERT_FILES_MADE(support::make_fifo("fifo.png"));
+    ASSERT_FILES_MADE(support::make_symlink("zero.jpg", "/dev/zero"));
+    ASSERT_FILES_MADE(support::make_symlink("random.png", "/dev/urandom"));
     const char* const special[] = {"fifo.png", "zero.jpg", "random.png"};
 #endif
     const auto fails_with_reason = [](const char* path) {

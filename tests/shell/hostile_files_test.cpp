@@ -64,8 +64,7 @@ class HostileStart : public ::testing::TestWithParam<StartCase> {};
 TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     support::GameFolder folder;
     folder.picture("red.png", {0xff0000});
-    GetParam().make(folder);
-    if (IsSkipped()) return;
+    ASSERT_FILES_MADE(GetParam().make(folder));
     support::MessageRecorder messages;
     MainWindow w(shell::read_startup());
     w.show_centred();

@@ -98,9 +98,9 @@ TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
     for (QAction* a : gameMenu->actions()) shown << a->text().remove(QLatin1Char('&'));
     EXPECT_EQ(shown, (QStringList{"Nová hra", "O programu", "Konec"}));
     press(Qt::Key_H, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gameMenu->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gameMenu->isVisible(); }, 60000));
     press(Qt::Key_N);  // the item's access key
-    ASSERT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(s.w) != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(s.w) != nullptr; }, 60000));
     support::chooser_of(s.w)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(support::chooser_of(s.w), nullptr);

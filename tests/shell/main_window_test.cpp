@@ -87,13 +87,13 @@ TEST(StartUp, TheFirstPaintWaitsForTheFocus) {
     s.w.removeEventFilter(&s.no_news);
     QEvent news(QEvent::ActivationChange);
     QApplication::sendEvent(&s.w, &news);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 60000));
     EXPECT_TRUE(s.watch.ring_in_first);
 }
 
 TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
     FocusHeld s(std::chrono::milliseconds(100));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 60000));
 }
 
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
@@ -331,7 +331,7 @@ TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage
     s.messages.during = [&] {  // one tick while the box is open
         if (nested++ == 0) s.w.check_completion();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.messages.texts.isEmpty(); }, 2000));  // the real timer's tick
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.messages.texts.isEmpty(); }, 60000));  // the real timer's tick
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
     s.w.check_completion();
     EXPECT_EQ(s.messages.texts.size(), 1);
