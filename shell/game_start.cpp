@@ -14,6 +14,12 @@ GameStart::GameStart(QStringList paths, QObject* parent) : QObject(parent), work
     read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) { arrived(std::move(files)); });
 }
 
+GameStart::GameStart(QStringList paths, std::future<builtin::Pictures>& builtin, QObject* parent)
+    : QObject(parent), worker_(this) {
+    builtin = read_builtin(worker_);
+    read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) { arrived(std::move(files)); });
+}
+
 void GameStart::show(MainWindow& window, std::chrono::milliseconds bound) {
     window_ = &window;
     if (early_) {

@@ -6,9 +6,11 @@
 #include <QStringList>
 
 #include <chrono>
+#include <future>
 #include <optional>
 
 #include "files/startup.h"
+#include "shell/builtin.h"
 #include "shell/worker.h"
 
 namespace shell {
@@ -29,6 +31,10 @@ public:
     // (paths: the pictures and folders named on the command line), so that
     // the read overlaps the making of the window.
     explicit GameStart(QStringList paths, QObject* parent = nullptr);
+    // The same, the program's own pictures and the font list read first on
+    // the same thread (see read_builtin): they come in the time of the one
+    // read, and never wait for the files.
+    GameStart(QStringList paths, std::future<builtin::Pictures>& builtin, QObject* parent = nullptr);
 
     // Shows window: with the files applied, once they are read, a message
     // about the settings first; or, once bound has passed without them, in

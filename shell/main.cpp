@@ -109,12 +109,12 @@ int main(int argc, char* argv[]) {
     shell::PictureHandoff handoff(given);
     if (handoff.handed_over()) return 0;
 #endif
-    // The game folder's files, the built-in pictures and the font list are
-    // read off the window's thread while the application is set up and the
-    // window made; the window does not wait long for the files (GameStart).
-    shell::GameStart start(given);
-    shell::Worker builtin_reader(&app);
-    std::future<shell::builtin::Pictures> builtin = shell::read_builtin(builtin_reader);
+    // The built-in pictures, the font list and the game folder's files are
+    // read off the window's thread, in that order, while the application is
+    // set up and the window made; the window does not wait long for the
+    // files (GameStart).
+    std::future<shell::builtin::Pictures> builtin;
+    shell::GameStart start(given, builtin);
     shell::setup_application(app);
     shell::MainWindow window(builtin.get());
 #ifdef _WIN32
