@@ -112,6 +112,37 @@ void Shape::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
+Curtain::Curtain(QWidget* parent) : QWidget(parent) { setObjectName("curtain"); }
+
+void Curtain::lower_now() {
+    if (progress_) progress_->hide();
+    show();
+    raise();
+    repaint();  // the curtain is on screen while the first draws run
+}
+
+void Curtain::lift() {
+    if (progress_) progress_->hide();
+    hide();
+}
+
+void Curtain::show_progress(int percent) {
+    if (!progress_) {
+        progress_ = new QLabel(this);
+        progress_->setObjectName("progress");
+        progress_->setAlignment(Qt::AlignCenter);
+        QFont font = progress_->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        progress_->setFont(font);
+    }
+    // Dark text on a light curtain, light text on a dark one.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    set_text_colour(progress_, dark ? QColor(Qt::white) : QColor(Qt::black));
+    progress_->setGeometry(rect());
+    progress_->setText(QStringLiteral("Míchám… %1 %").arg(percent));
+    progress_->show();
+}
+
 void Panel::setReadElsewhere(QWidget* control, bool elsewhere) {
     elsewhere_.removeAll(control);
     if (elsewhere) elsewhere_.append(control);
