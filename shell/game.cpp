@@ -1,10 +1,26 @@
 #include "shell/game.h"
 
+#include <QTime>
+
+#include <bit>
+#include <memory>
+#include <random>
+
 namespace shell {
 
 Game::Game(Sources sources, QObject* parent) : QObject(parent), sources_(std::move(sources)) {
     completionCheck_.setInterval(completion_period);
     connect(&completionCheck_, &QTimer::timeout, this, &Game::check_completion);
+}
+
+Game::Sources Game::clock_sources() {
+    return [] {
+        bool fixed = false;
+        const qulonglong seed = qEnvironmentVariable("VAVEDODOV_SHUFFLE_SEED").toULongLong(&fixed);
+        const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        auto gen = std::make_shared<std::mt19937_64>(fixed ? seed : std::bit_cast<std::uint64_t>(seconds));
+        return Source([gen] { return double((*gen)() >> 11) * 0x1.0p-53; });
+    };
 }
 
 void Game::new_game() {

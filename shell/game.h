@@ -38,6 +38,12 @@ public:
     // Each shuffle draws from a source that sources makes as it starts.
     explicit Game(Sources sources, QObject* parent = nullptr);
 
+    // Sources uniform in [0, 1), each seeded from the seconds since
+    // midnight as its shuffle starts. VAVEDODOV_SHUFFLE_SEED, an unsigned
+    // number, seeds each instead, so that a run of the program from a test
+    // shuffles the same way every time.
+    static Sources clock_sources();
+
     const board::Board& board() const { return board_; }
 
     // The shuffle factor as the settings write it (board::parse_factor).

@@ -8,11 +8,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QTime>
-#include <bit>
 #include <new>
-#include <random>
 
 #include "shell/board_view.h"
 #include "shell/messages.h"
@@ -39,36 +35,6 @@ void set_name(QWidget* w, const QString& name) {
     if (w->accessibleName() != name) w->setAccessibleName(name);
 }
 
-// A uniform source in [0, 1) for a shuffle, seeded from the seconds since
-// midnight. VAVEDODOV_SHUFFLE_SEED, an unsigned number, seeds it instead, so
-// that a test run outside the program shuffles the same way every time.
-std::function<double()> shuffle_source() {
-    bool fixed = false;
-    const qulonglong seed = qEnvironmentVariable("VAVEDODOV_SHUFFLE_SEED").toULongLong(&fixed);
-    const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    auto gen = std::make_shared<std::mt19937_64>(fixed ? seed : std::bit_cast<std::uint64_t>(seconds));
-    return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
-}
-
-// Centres a window's frame on its screen, at the size it shows at: a pending
-// layout is applied first (a main window takes its fixed size only then), and
-// the frame counts with its title bar and border once the system has put them on.
-void centre(QWidget* w) {
-    if (w->layout()) w->layout()->activate();
-    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect r(QPoint(), w->frameGeometry().size());
-    r.moveCenter(screen->availableGeometry().center());
-    w->move(r.topLeft());
-}
-
-void show_centred(QWidget* w) {
-    centre(w);
-    const QSize before = w->frameGeometry().size();
-    w->show();
-    if (w->frameGeometry().size() != before) centre(w);
-}
-
 }  // namespace
 
 const QUrl& MainWindow::web_address() {
@@ -77,7 +43,7 @@ const QUrl& MainWindow::web_address() {
 }
 
 MainWindow::Services MainWindow::default_services() {
-    return {[](const QUrl& u) { return QDesktopServices::openUrl(u); }, shuffle_source, {}};
+    return {[](const QUrl& u) { return QDesktopServices::openUrl(u); }, Game::clock_sources(), {}};
 }
 
 MainWindow::MainWindow(shell::StartupData startup, Services services)
@@ -101,13 +67,17 @@ MainWindow::MainWindow(const builtin::Pictures& pictures, Services services)
     setup_timers();   // the start-up timer
     layout()->activate();  // the window reckons its size while start-up reads
     show_builtin_pictures(pictures);
+    setup_intake();   // drops, and pictures handed over
+    show_column();
+}
+
+void MainWindow::setup_intake() {
     intake_.watch(this);
     connect(&intake_, &PictureIntake::added, this, &MainWindow::picture_added);
     connect(&intake_, &PictureIntake::handedOver, this, [this] {
         raise();
         activateWindow();
     });
-    show_column();
 }
 
 void MainWindow::setup_window() {
@@ -283,7 +253,7 @@ void MainWindow::show_centred(std::chrono::milliseconds focus_wait) {
         first_paint_held_ = true;
         setUpdatesEnabled(false);
     }
-    shell::show_centred(this);
+    ui::show_centred(this);
     activateWindow();
     if (first) QTimer::singleShot(focus_wait, this, &MainWindow::paint_first);  // counted from the showing
 }
@@ -383,7 +353,7 @@ void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
             window = nullptr;
             window_closed();
         });
-        shell::show_centred(window);
+        ui::show_centred(window);
     }
     window->show();
     window->raise();

@@ -117,6 +117,7 @@ private:
     void setup_column();
     void setup_board();
     void connect_game();
+    void setup_intake();
     void show_builtin_pictures(const builtin::Pictures& p);
     void after_files(std::function<void()> f);
     void apply_settings(const files::StartupFiles& files);

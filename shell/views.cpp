@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 
 #include "shell/twips.h"
 
@@ -160,6 +163,25 @@ ToolWindow::ToolWindow(QWidget* main, const char* name, const QString& title, in
 void ToolWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     emit closed();
+}
+
+// Centres a window's frame on its screen, at the size it shows at: a pending
+// layout is applied first (a main window takes its fixed size only then), and
+// the frame counts with its title bar and border once the system has put them on.
+static void centre(QWidget* w) {
+    if (w->layout()) w->layout()->activate();
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect r(QPoint(), w->frameGeometry().size());
+    r.moveCenter(screen->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+void show_centred(QWidget* w) {
+    centre(w);
+    const QSize before = w->frameGeometry().size();
+    w->show();
+    if (w->frameGeometry().size() != before) centre(w);
 }
 
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold) {

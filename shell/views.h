@@ -128,6 +128,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
+// Shows a window centred on its screen.
+void show_centred(QWidget* w);
+
 // A text label as the windows lay them out: text from the top left corner,
 // wrapped at the label's width, in bold when asked.
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold = false);
