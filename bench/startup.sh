@@ -30,7 +30,7 @@
 # The two programs take turns, game first in one round and bare first in the
 # next, so that a busy moment of the machine hits both alike. Medians are
 # reported with the spread (lowest to highest), and the ratios of the medians.
-# Targets: painted <= 1.2, mapped <= 1.3 and memory <= 1.2 times the bare window;
+# Targets: painted <= 1.1, mapped <= 1.2 and memory <= 1.1 times the bare window;
 # on the camera photos painted <= 1.05 times the game in GAME_DIR.
 set -euo pipefail
 
@@ -343,7 +343,7 @@ medians "on this machine" "${programs[@]}"
 read -r gm gp gr <<<"${med[game]}"
 read -r bm bp br <<<"${med[bare]}"
 awk -v gm="$gm" -v gp="$gp" -v gr="$gr" -v bm="$bm" -v bp="$bp" -v br="$br" 'BEGIN {
-  printf "\ngame / bare: mapped %.2f (target <= 1.3), painted %.2f (<= 1.2), memory %.2f (<= 1.2)\n",
+  printf "\ngame / bare: mapped %.2f (target <= 1.2), painted %.2f (<= 1.1), memory %.2f (<= 1.1)\n",
     gm / bm, gp / bp, gr / br
 }'
 # The camera photos against the game in GAME_DIR: the ratio of the medians,
