@@ -49,7 +49,7 @@ AboutBox::AboutBox(QWidget* main, const GameHost& host)
     // The main window's colours.
     const QColor background = host.background_colour();
     ui::set_background(this, background);
-    separator->setColour(host.separator_colour());
+    separator->set_colour(host.separator_colour());
     ui::set_button_colour(okButton, background);
     for (QLabel* l : {makers, releaseNote, copyright, email}) ui::set_text_colour(l, host.caption_colour());
     tell_texts();

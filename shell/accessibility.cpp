@@ -124,7 +124,7 @@ private:
 class View : public QAccessibleWidget {
 public:
     explicit View(ui::ImageView* w) : QAccessibleWidget(w) {}
-    QAccessible::Role role() const override { return view()->accessibleRole(); }
+    QAccessible::Role role() const override { return view()->accessible_role(); }
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
         if (pressable()) names.prepend(pressAction());
@@ -161,7 +161,7 @@ private:
         const auto* panel = static_cast<ui::Panel*>(widget());
         QList<QWidget*> shown;
         for (QObject* o : panel->children())
-            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !panel->readElsewhere(w)) shown.append(w);
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !panel->read_elsewhere(w)) shown.append(w);
         return shown;
     }
 };
@@ -229,7 +229,7 @@ Announcer::Announcer(QWidget* window) : QObject(window) { setObjectName("announc
 void announce(QWidget* window, const QString& text) {
     auto* a = window->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!a) a = new Announcer(window);
-    a->setText(text);
+    a->set_text(text);
     QAccessibleEvent shown(a, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

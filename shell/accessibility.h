@@ -26,7 +26,7 @@ class Announcer : public QObject {
 public:
     explicit Announcer(QWidget* window);
     const QString& text() const { return text_; }
-    void setText(const QString& text) { text_ = text; }
+    void set_text(const QString& text) { text_ = text; }
 
 private:
     QString text_;

@@ -17,21 +17,21 @@ BoardView::BoardView(QWidget* parent, Game& game) : QWidget(parent), game_(game)
     faces_.fill(QApplication::palette().color(QPalette::Window));
     faces_[2] = QColor(kIntroGrey);
     for (int k = 1; k <= board::kTiles; ++k) drawn_[std::size_t(k)] = game.board().slot[std::size_t(k)];
-    connect(&game, &Game::newGame, this, &BoardView::draw);
+    connect(&game, &Game::started, this, &BoardView::draw);
     connect(&game, &Game::moved, this, &BoardView::moved);
-    connect(&game, &Game::shuffleFinished, this, &BoardView::draw);
+    connect(&game, &Game::shuffle_finished, this, &BoardView::draw);
     // The draws after the shuffle's first slice are only seen from the event
     // loop, as the curtain covers them.
-    connect(&game, &Game::shuffleStarted, this, &BoardView::draw, Qt::QueuedConnection);
+    connect(&game, &Game::shuffle_started, this, &BoardView::draw, Qt::QueuedConnection);
     draw();
 }
 
-void BoardView::setTileColour(const QColor& c) {
+void BoardView::set_tile_colour(const QColor& c) {
     faces_.fill(c);
     update();
 }
 
-void BoardView::setPicture(const QPixmap& picture) {
+void BoardView::set_picture(const QPixmap& picture) {
     picture_ = picture;
     shown_ = QPixmap();
     update();

@@ -39,9 +39,9 @@ public:
 
     // The colour that shows in the hole and beside a picture that does not
     // fill its tile; tile 2's square keeps the intro's grey until it is set.
-    void setTileColour(const QColor& c);
+    void set_tile_colour(const QColor& c);
     // The game picture, each tile showing its square of it.
-    void setPicture(const QPixmap& picture);
+    void set_picture(const QPixmap& picture);
 
     // A press of the tile standing in cell 0..15, as an accessible press
     // makes it: a click on that tile.

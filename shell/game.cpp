@@ -9,7 +9,7 @@
 namespace shell {
 
 Game::Game(Sources sources, QObject* parent) : QObject(parent), sources_(std::move(sources)) {
-    completionCheck_.setInterval(completion_period);
+    completionCheck_.setInterval(kCompletionPeriod);
     connect(&completionCheck_, &QTimer::timeout, this, &Game::check_completion);
 }
 
@@ -27,19 +27,19 @@ void Game::new_game() {
     shuffler_.abandon();
     board::new_game(board_);
     follow_phase();
-    emit newGame();
+    emit started();
 }
 
 void Game::shuffle() {
     if (!board::can_shuffle(board_)) return;
-    emit shuffleStarted();
+    emit shuffle_started();
     const board::Shuffle draws = board::start_shuffle(board_, factor_);
     shuffler_.start(
         board_, draws, sources_(),
-        [this](int percent, bool shown) { emit shuffleProgress(percent, shown); },
+        [this](int percent, bool shown) { emit shuffle_progressed(percent, shown); },
         [this] {
             follow_phase();
-            emit shuffleFinished();
+            emit shuffle_finished();
         });
 }
 

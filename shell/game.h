@@ -33,7 +33,7 @@ public:
     // The completion check's period while playing: a solved picture is
     // announced at the next tick, and a move away from home before it leaves
     // nothing to announce.
-    static constexpr std::chrono::milliseconds completion_period{500};
+    static constexpr std::chrono::milliseconds kCompletionPeriod{500};
 
     // Each shuffle draws from a source that sources makes as it starts.
     explicit Game(Sources sources, QObject* parent = nullptr);
@@ -66,17 +66,17 @@ public:
     void check_completion();
 
 signals:
-    void newGame();
+    void started();
     void moved(shell::PlayedMove move);
     // A shuffle begins; the board is still as it was, and its draws follow,
     // the first of them before this call returns.
-    void shuffleStarted();
+    void shuffle_started();
     // A shuffle still under way after its first draws, each time it has made
     // more of them; percent is the share made so far. shown is true once it
     // has run long enough to show its progress.
-    void shuffleProgress(int percent, bool shown);
+    void shuffle_progressed(int percent, bool shown);
     // Every draw made: playing, at 0 moves.
-    void shuffleFinished();
+    void shuffle_finished();
     // The picture is whole again: solved, the count kept.
     void completed();
 

@@ -74,7 +74,7 @@ MainWindow::MainWindow(const builtin::Pictures& pictures, Services services)
 void MainWindow::setup_intake() {
     intake_.watch(this);
     connect(&intake_, &PictureIntake::added, this, &MainWindow::picture_added);
-    connect(&intake_, &PictureIntake::handedOver, this, [this] {
+    connect(&intake_, &PictureIntake::handed_over, this, [this] {
         raise();
         activateWindow();
     });
@@ -84,18 +84,18 @@ void MainWindow::setup_window() {
     setObjectName("mainWindow");
     setAttribute(Qt::WA_KeyboardFocusChange);  // the focus always shows, not only after a Tab
     setWindowTitle(kTitle);
-    client = new ui::Panel(this);
-    client->setObjectName("client");
-    client->setFixedSize(ui::px(9285), ui::px(7485));
-    ui::set_background(client, QColor(ui::kIntroGrey));
-    setCentralWidget(client);
+    client_ = new ui::Panel(this);
+    client_->setObjectName("client");
+    client_->setFixedSize(ui::px(9285), ui::px(7485));
+    ui::set_background(client_, QColor(ui::kIntroGrey));
+    setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::setup_timers() {
-    startupTimer.setInterval(1000);
-    connect(&startupTimer, &QTimer::timeout, this, &MainWindow::startup_elapsed);
-    startupTimer.start();
+    startup_timer_.setInterval(1000);
+    connect(&startup_timer_, &QTimer::timeout, this, &MainWindow::startup_elapsed);
+    startup_timer_.start();
 }
 
 // The list is empty after a failure of the settings, unless pictures were
@@ -134,57 +134,57 @@ void MainWindow::setup_menu() {
 }
 
 void MainWindow::setup_column() {
-    moveCaption = ui::text_label(client, "moveCaption", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
-    moveCounter = ui::text_label(client, "moveCounter", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
-    previewCaption = ui::text_label(client, "previewCaption", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
-    creditsLabel = ui::text_label(client, "creditsLabel", QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
+    move_caption_ = ui::text_label(client_, "moveCaption", QStringLiteral("Počet tahů:"), ui::rect(7560, 120, 975, 375));
+    move_counter_ = ui::text_label(client_, "moveCounter", QStringLiteral("0"), ui::rect(8520, 120, 735, 255));
+    preview_caption_ = ui::text_label(client_, "previewCaption", QStringLiteral("Náhled:"), ui::rect(7560, 720, 1335, 255));
+    credits_label_ = ui::text_label(client_, "creditsLabel", QStringLiteral("Naprogramoval:\ntým Vavedodov\nDIRIRUR 2007"),
                             ui::rect(7560, 6720, 1455, 1095));
-    moveCounter->setAccessibleName(QStringLiteral("Počet tahů: 0"));
-    moveCaption->hide();
-    moveCounter->hide();
-    previewCaption->hide();
+    move_counter_->setAccessibleName(QStringLiteral("Počet tahů: 0"));
+    move_caption_->hide();
+    move_counter_->hide();
+    preview_caption_->hide();
 
     const QColor text = palette().color(QPalette::WindowText);
-    (new ui::Line(client, 7440, 600, 9240, 600, text))->setObjectName("buttonRule");
-    (new ui::Line(client, 7440, 2640, 9240, 2640, text))->setObjectName("previewRule");
-    (new ui::Line(client, 7440, 6000, 9240, 6000, text))->setObjectName("linkRule");
-    rightLine = new ui::Line(client, 7440, 7440, 7440, 0, text);
-    rightLine->setObjectName("rightLine");
-    bottomLine = new ui::Line(client, 0, 7440, 9720, 7440, ui::colour(0x000000FF));
-    bottomLine->setObjectName("bottomLine");
+    (new ui::Line(client_, 7440, 600, 9240, 600, text))->setObjectName("buttonRule");
+    (new ui::Line(client_, 7440, 2640, 9240, 2640, text))->setObjectName("previewRule");
+    (new ui::Line(client_, 7440, 6000, 9240, 6000, text))->setObjectName("linkRule");
+    right_line_ = new ui::Line(client_, 7440, 7440, 7440, 0, text);
+    right_line_->setObjectName("rightLine");
+    bottom_line_ = new ui::Line(client_, 0, 7440, 9720, 7440, ui::colour(0x000000FF));
+    bottom_line_->setObjectName("bottomLine");
 
-    preview = new ui::ImageView(client, true);
-    preview->setObjectName("preview");
-    ui::place(preview, 7560, 960, 1620, 1620);
-    preview->setAccessibleName(QStringLiteral("Bez obrázku"));
-    webLink = new ui::ImageView(client, false);
-    webLink->setObjectName("webLink");
-    ui::place(webLink, 7560, 6120, 1320, 465);
-    webLink->setCursor(Qt::PointingHandCursor);
-    webLink->setToolTip(web_address().toString());
-    webLink->setFocusPolicy(Qt::TabFocus);
-    webLink->setAccessibleRole(QAccessible::Link);
-    webLink->setAccessibleName(QStringLiteral("Webová stránka hry"));
-    webLink->setAccessibleDescription(web_address().toString());
-    connect(webLink, &ui::ImageView::clicked, this, &MainWindow::open_web_link);
+    preview_ = new ui::ImageView(client_, true);
+    preview_->setObjectName("preview");
+    ui::place(preview_, 7560, 960, 1620, 1620);
+    preview_->setAccessibleName(QStringLiteral("Bez obrázku"));
+    web_link_ = new ui::ImageView(client_, false);
+    web_link_->setObjectName("webLink");
+    ui::place(web_link_, 7560, 6120, 1320, 465);
+    web_link_->setCursor(Qt::PointingHandCursor);
+    web_link_->setToolTip(web_address().toString());
+    web_link_->setFocusPolicy(Qt::TabFocus);
+    web_link_->set_accessible_role(QAccessible::Link);
+    web_link_->setAccessibleName(QStringLiteral("Webová stránka hry"));
+    web_link_->setAccessibleDescription(web_address().toString());
+    connect(web_link_, &ui::ImageView::clicked, this, &MainWindow::open_web_link);
 }
 
 // What the column and the curtain show follows the game; the board's view
 // listens to the game itself.
 void MainWindow::connect_game() {
-    connect(&game_, &Game::newGame, this, &MainWindow::show_column);
+    connect(&game_, &Game::started, this, &MainWindow::show_column);
     connect(&game_, &Game::moved, this, &MainWindow::show_column);
     // The button goes before the first draw, handing the focus to the board,
     // and the curtain is on screen while the draws run.
-    connect(&game_, &Game::shuffleStarted, this, [this] {
-        shuffleButton->hide();
-        curtain->lower_now();
+    connect(&game_, &Game::shuffle_started, this, [this] {
+        shuffle_button_->hide();
+        curtain_->lower_now();
     });
-    connect(&game_, &Game::shuffleProgress, this, [this](int percent, bool shown) {
+    connect(&game_, &Game::shuffle_progressed, this, [this](int percent, bool shown) {
         show_column();
-        if (shown) curtain->show_progress(percent);
+        if (shown) curtain_->show_progress(percent);
     });
-    connect(&game_, &Game::shuffleFinished, this, &MainWindow::show_column);
+    connect(&game_, &Game::shuffle_finished, this, &MainWindow::show_column);
     // The message is shown before the column changes: the box's own event
     // loop may start a new game, and the column then shows that one.
     connect(&game_, &Game::completed, this, [this] {
@@ -194,51 +194,51 @@ void MainWindow::connect_game() {
 }
 
 void MainWindow::setup_board() {
-    boardView = new ui::BoardView(client, game_);
-    boardView->setObjectName("boardArea");
-    ui::place(boardView, 0, 0, 7440, 7440);
-    boardView->setAccessibleName(QStringLiteral("Hrací plocha"));
+    board_view_ = new ui::BoardView(client_, game_);
+    board_view_->setObjectName("boardArea");
+    ui::place(board_view_, 0, 0, 7440, 7440);
+    board_view_->setAccessibleName(QStringLiteral("Hrací plocha"));
 
-    shuffleButton = new QPushButton(QStringLiteral("Zamíchej políčka"), client);
-    shuffleButton->setObjectName("shuffleButton");
-    ui::place(shuffleButton, 7560, 120, 1575, 375);
-    ui::set_button_colour(shuffleButton, Qt::white);
-    shuffleButton->hide();
-    shuffleButton->installEventFilter(this);
-    connect(shuffleButton, &QPushButton::clicked, this, &MainWindow::shuffle_clicked);
+    shuffle_button_ = new QPushButton(QStringLiteral("Zamíchej políčka"), client_);
+    shuffle_button_->setObjectName("shuffleButton");
+    ui::place(shuffle_button_, 7560, 120, 1575, 375);
+    ui::set_button_colour(shuffle_button_, Qt::white);
+    shuffle_button_->hide();
+    shuffle_button_->installEventFilter(this);
+    connect(shuffle_button_, &QPushButton::clicked, this, &MainWindow::shuffle_clicked);
 
     // The intro frame fills its own background, the window's colour, which
     // shows in its last row and column beside the picture. Filled, it is
     // opaque, and what it covers (the tiles, most of the board's focus area)
     // is not painted beneath it for nothing.
-    introFrame = frame(client, "introFrame", ui::rect(100, 100, 7215, 7215));
-    introFrame->setAutoFillBackground(true);
-    introImage = new ui::ImageView(introFrame, false);
-    introImage->setObjectName("introImage");
-    introImage->setAccessibleName(QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
-    ui::place(introImage, 0, 0, 7200, 7200);
+    intro_frame_ = frame(client_, "introFrame", ui::rect(100, 100, 7215, 7215));
+    intro_frame_->setAutoFillBackground(true);
+    intro_image_ = new ui::ImageView(intro_frame_, false);
+    intro_image_->setObjectName("introImage");
+    intro_image_->setAccessibleName(QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
+    ui::place(intro_image_, 0, 0, 7200, 7200);
 
-    curtain = new ui::Curtain(client);
-    curtain->setGeometry(ui::rect(0, 0, 7335, 7335));
-    ui::set_background(curtain, QApplication::palette().color(QPalette::Window));
-    curtain->hide();
-    boardView->setFocus();
-    setTabOrder(shuffleButton, boardView);
-    setTabOrder(boardView, webLink);
+    curtain_ = new ui::Curtain(client_);
+    curtain_->setGeometry(ui::rect(0, 0, 7335, 7335));
+    ui::set_background(curtain_, QApplication::palette().color(QPalette::Window));
+    curtain_->hide();
+    board_view_->setFocus();
+    setTabOrder(shuffle_button_, board_view_);
+    setTabOrder(board_view_, web_link_);
 }
 
 // When the shuffle button hides while it has the focus, the board takes it,
 // so that the keys that follow play the board.
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == shuffleButton && e->type() == QEvent::Hide && focusWidget() == shuffleButton) boardView->setFocus();
+    if (watched == shuffle_button_ && e->type() == QEvent::Hide && focusWidget() == shuffle_button_) board_view_->setFocus();
     return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::show_builtin_pictures(const builtin::Pictures& p) {
     icon_ = p.icon;
     setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
-    introImage->setPicture(p.intro);
-    webLink->setPicture(p.link);
+    intro_image_->set_picture(p.intro);
+    web_link_->set_picture(p.link);
 }
 
 // The main window asks for the focus as it opens, so that keys reach the
@@ -279,20 +279,20 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
     if (s.list_path) files_.list_path = *s.list_path;
     if (s.window_colour) {
         const QColor c = ui::colour(*s.window_colour);
-        ui::set_background(client, c);
-        ui::set_button_colour(shuffleButton, c);
-        ui::set_background(curtain, c);
+        ui::set_background(client_, c);
+        ui::set_button_colour(shuffle_button_, c);
+        ui::set_background(curtain_, c);
     }
-    if (s.tile_colour) boardView->setTileColour(ui::colour(*s.tile_colour));
+    if (s.tile_colour) board_view_->set_tile_colour(ui::colour(*s.tile_colour));
     if (s.foreground) {
         const QColor c = ui::colour(*s.foreground);
-        for (QLabel* l : {moveCaption, moveCounter, creditsLabel, previewCaption}) ui::set_text_colour(l, c);
-        bottomLine->setColour(c);
-        rightLine->setColour(c);
+        for (QLabel* l : {move_caption_, move_counter_, credits_label_, preview_caption_}) ui::set_text_colour(l, c);
+        bottom_line_->set_colour(c);
+        right_line_->set_colour(c);
     }
     if (s.line_style) {
-        bottomLine->setStyle(*s.line_style);
-        rightLine->setStyle(*s.line_style);
+        bottom_line_->set_line_style(*s.line_style);
+        right_line_->set_line_style(*s.line_style);
     }
     if (s.factor) game_.set_factor(board::parse_factor(s.factor->toStdString()));
     for (const files::Failure& why : files.skipped) messages::report(why);
@@ -305,13 +305,13 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
 void MainWindow::shuffle_clicked() { game_.shuffle(); }
 
 void MainWindow::startup_elapsed() {
-    ui::set_button_colour(shuffleButton, Qt::white);
-    startupTimer.stop();
+    ui::set_button_colour(shuffle_button_, Qt::white);
+    startup_timer_.stop();
 }
 
 void MainWindow::start_new_game(const QImage& picture, const QString& name) {
-    preview->setPicture(picture);
-    preview->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
+    preview_->set_picture(picture);
+    preview_->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
     picture_ = QPixmap::fromImage(picture);
     const QSize board_size(ui::kBoardPixels, ui::kBoardPixels);
     if (!picture_.isNull() && picture_.deviceIndependentSize().toSize() != board_size) {
@@ -319,9 +319,9 @@ void MainWindow::start_new_game(const QImage& picture, const QString& name) {
         picture_ = picture_.scaled(board_size * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture_.setDevicePixelRatio(dpr);
     }
-    boardView->setPicture(picture_);
+    board_view_->set_picture(picture_);
     game_.new_game();  // drops a shuffle under way
-    shuffleButton->setFocus();  // the next step is the shuffle
+    shuffle_button_->setFocus();  // the next step is the shuffle
 }
 
 // Shows what the game's phase says.
@@ -329,16 +329,16 @@ void MainWindow::show_column() {
     using board::Phase;
     const board::Board& board = game_.board();
     const Phase phase = board.phase;
-    introFrame->setVisible(phase == Phase::intro);
-    curtain->setVisible(phase == Phase::shuffling);
-    shuffleButton->setVisible(board::can_shuffle(board));
-    moveCaption->setVisible(phase != Phase::intro);
-    previewCaption->setVisible(phase != Phase::intro);
-    moveCounter->setText(QString::number(board.moves));
-    set_name(moveCounter, moveCaption->text() + QLatin1Char(' ') + moveCounter->text());
+    intro_frame_->setVisible(phase == Phase::intro);
+    curtain_->setVisible(phase == Phase::shuffling);
+    shuffle_button_->setVisible(board::can_shuffle(board));
+    move_caption_->setVisible(phase != Phase::intro);
+    preview_caption_->setVisible(phase != Phase::intro);
+    move_counter_->setText(QString::number(board.moves));
+    set_name(move_counter_, move_caption_->text() + QLatin1Char(' ') + move_counter_->text());
     const bool counted = board::count_shown(board);
-    moveCounter->setVisible(counted);
-    client->setReadElsewhere(moveCaption, counted);  // the counter's name reads its caption
+    move_counter_->setVisible(counted);
+    client_->set_read_elsewhere(move_caption_, counted);  // the counter's name reads its caption
 }
 
 // The chooser and the about box live while they are open: each is a child of
@@ -392,7 +392,7 @@ void MainWindow::quit() {
     game_.stop();
     if (chooser_) chooser_->close();
     if (about_) about_->close();
-    startupTimer.stop();
+    startup_timer_.stop();
     hide();
     QCoreApplication::exit(0);
 }
@@ -418,15 +418,15 @@ void MainWindow::window_closed() {
         if (chooser_ || about_) return;
         activateWindow();
         raise();
-        (board::can_shuffle(game_.board()) ? static_cast<QWidget*>(shuffleButton) : boardView)->setFocus();
+        (board::can_shuffle(game_.board()) ? static_cast<QWidget*>(shuffle_button_) : board_view_)->setFocus();
     });
 }
 
-QColor MainWindow::background_colour() const { return client->palette().color(QPalette::Window); }
+QColor MainWindow::background_colour() const { return client_->palette().color(QPalette::Window); }
 
 // The lines of the chooser and the about box are never given a colour: window text.
 QColor MainWindow::separator_colour() const { return palette().color(QPalette::WindowText); }
 
-QColor MainWindow::caption_colour() const { return moveCaption->palette().color(QPalette::WindowText); }
+QColor MainWindow::caption_colour() const { return move_caption_->palette().color(QPalette::WindowText); }
 
 }  // namespace shell

@@ -138,21 +138,21 @@ private:
     bool files_pending_ = true;  // the game folder's files are still being read
     std::vector<std::function<void()>> after_files_;  // what waits for them, in order
 
-    ui::Panel* client;
-    QWidget* introFrame;
-    ui::ImageView* introImage;
-    ui::Curtain* curtain;
-    ui::BoardView* boardView;
-    QPushButton* shuffleButton;
-    QLabel* moveCaption;
-    QLabel* moveCounter;
-    QLabel* previewCaption;
-    QLabel* creditsLabel;
-    ui::ImageView* preview;
-    ui::ImageView* webLink;
-    ui::Line* bottomLine;  // the board lines
-    ui::Line* rightLine;
-    QTimer startupTimer;
+    ui::Panel* client_;
+    QWidget* intro_frame_;
+    ui::ImageView* intro_image_;
+    ui::Curtain* curtain_;
+    ui::BoardView* board_view_;
+    QPushButton* shuffle_button_;
+    QLabel* move_caption_;
+    QLabel* move_counter_;
+    QLabel* preview_caption_;
+    QLabel* credits_label_;
+    ui::ImageView* preview_;
+    ui::ImageView* web_link_;
+    ui::Line* bottom_line_;  // the board lines
+    ui::Line* right_line_;
+    QTimer startup_timer_;
     QPointer<PictureChooser> chooser_;
     QPointer<AboutBox> about_;
 };

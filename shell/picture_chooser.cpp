@@ -61,12 +61,12 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Dec
         }
         previewView->setToolTip({});
         if (shown == PreviewLoader::Shown::meanwhile) {  // not yet the step's own picture: nothing to tell
-            previewView->setPicture(picture);
+            previewView->set_picture(picture);
             return;
         }
         preview_ = picture;  // null for an empty entry
         preview_name_ = preview_.isNull() ? QString() : file_name(host_.picture_list().entry(std::size_t(entry)));
-        previewView->setPicture(preview_);
+        previewView->set_picture(preview_);
         previewView->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
         if (isActiveWindow()) tell_picture();
     };
@@ -77,7 +77,7 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Dec
 
     const QColor background = host_.background_colour();
     ui::set_background(this, background);
-    previewOutline->setBorderColour(host_.separator_colour());
+    previewOutline->set_border_colour(host_.separator_colour());
     for (QPushButton* b : {okButton, previousButton, nextButton}) ui::set_button_colour(b, background);
     previews_->step();  // the current entry's picture
 }

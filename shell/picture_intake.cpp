@@ -43,7 +43,7 @@ void PictureIntake::look_at(std::int64_t order, QString folder, QStringList path
     drops_.look_at(std::move(paths), std::move(folder), [this, order](std::vector<QString> pictures) {
         if (!together_) {
             add(std::move(pictures));
-            emit handedOver();
+            emit handed_over();
             return;
         }
         try {

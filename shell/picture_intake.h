@@ -53,7 +53,7 @@ signals:
     // Pictures were added as a drop adds them: the chooser shows the first.
     void added();
     // Pictures came from another start of the game, as a drop does.
-    void handedOver();
+    void handed_over();
 
 private:
     // Pictures that join the list after its last entry, the first of them

@@ -16,7 +16,7 @@ constexpr std::uint64_t kDrawsBetweenLooks = 1 << 14;
 ShuffleRunner::ShuffleRunner() {
     resume_.setSingleShot(true);
     resume_.setInterval(0);
-    connect(&resume_, &QTimer::timeout, this, [this] { run_slice(slice); });
+    connect(&resume_, &QTimer::timeout, this, [this] { run_slice(kSlice); });
 }
 
 ShuffleRunner::~ShuffleRunner() { abandon(); }
@@ -30,7 +30,7 @@ void ShuffleRunner::start(board::Board& b, board::Shuffle draws, Source next, Pr
     progress_ = std::move(progress);
     done_ = std::move(done);
     started_ = Clock::now();
-    run_slice(first_slice);
+    run_slice(kFirstSlice);
 }
 
 void ShuffleRunner::abandon() {
@@ -51,7 +51,7 @@ void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
         return;
     }
     const double share = double(shuffle_.made) / double(shuffle_.total);  // total > made here
-    if (Progress tell = progress_) tell(int(std::floor(share * 100)), Clock::now() - started_ >= quiet);
+    if (Progress tell = progress_) tell(int(std::floor(share * 100)), Clock::now() - started_ >= kQuiet);
     if (board_) resume_.start();  // unless the one told ended the shuffle
 }
 

@@ -17,16 +17,16 @@ class ShuffleRunner : public QObject {
 public:
     using Source = std::function<double()>;  // numbers in [0, 1)
     // The share of the draws made so far, in percent, after a slice that
-    // left draws to make; shown once the shuffle has run for quiet.
+    // left draws to make; shown once the shuffle has run for kQuiet.
     using Progress = std::function<void(int percent, bool shown)>;
 
     // Time the draws may hold the event loop at one go: under a frame, and
     // two frames for the first slice, inside the click, which a shuffle of
     // an ordinary factor (up to some 10,000) does not outlast.
-    static constexpr std::chrono::milliseconds slice{10};
-    static constexpr std::chrono::milliseconds first_slice{30};
+    static constexpr std::chrono::milliseconds kSlice{10};
+    static constexpr std::chrono::milliseconds kFirstSlice{30};
     // A shuffle still running after this shows its progress on the curtain.
-    static constexpr std::chrono::milliseconds quiet{300};
+    static constexpr std::chrono::milliseconds kQuiet{300};
 
     ShuffleRunner();
     ~ShuffleRunner() override;

@@ -17,13 +17,13 @@ namespace shell::ui {
 
 ImageView::ImageView(QWidget* parent, bool stretch) : QWidget(parent), stretch_(stretch) {}
 
-void ImageView::setPicture(const QPixmap& picture) {
+void ImageView::set_picture(const QPixmap& picture) {
     picture_ = picture;
     rescale();
     update();
 }
 
-void ImageView::setPicture(const QImage& picture) { setPicture(QPixmap::fromImage(picture)); }
+void ImageView::set_picture(const QImage& picture) { set_picture(QPixmap::fromImage(picture)); }
 
 void ImageView::resizeEvent(QResizeEvent*) { rescale(); }
 
@@ -83,12 +83,12 @@ Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, const QColor& colour
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Line::setColour(const QColor& c) {
+void Line::set_colour(const QColor& c) {
     colour_ = c;
     update();
 }
 
-bool Line::setStyle(int style) {
+bool Line::set_line_style(int style) {
     if (style < 0 || style > 6) return false;
     style_ = style;
     update();
@@ -146,7 +146,7 @@ void Curtain::show_progress(int percent) {
     progress_->show();
 }
 
-void Panel::setReadElsewhere(QWidget* control, bool elsewhere) {
+void Panel::set_read_elsewhere(QWidget* control, bool elsewhere) {
     elsewhere_.removeAll(control);
     if (elsewhere) elsewhere_.append(control);
 }

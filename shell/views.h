@@ -18,16 +18,16 @@ class ImageView : public QWidget {
     Q_OBJECT
 public:
     explicit ImageView(QWidget* parent, bool stretch);
-    void setPicture(const QPixmap& picture);
-    void setPicture(const QImage& picture);
+    void set_picture(const QPixmap& picture);
+    void set_picture(const QImage& picture);
     const QPixmap& picture() const { return picture_; }
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool has_picture() const { return !picture_.isNull(); }
 
     // What the view is to assistive technology: a picture (Graphic), or
     // something to press (Link, Button) whose press is a click. A view that
     // takes the focus is pressed by Space and Enter too.
-    void setAccessibleRole(QAccessible::Role role) { role_ = role; }
-    QAccessible::Role accessibleRole() const { return role_; }
+    void set_accessible_role(QAccessible::Role role) { role_ = role; }
+    QAccessible::Role accessible_role() const { return role_; }
 
 signals:
     void clicked();
@@ -52,11 +52,11 @@ private:
 class Line : public QWidget {
 public:
     Line(QWidget* parent, int x1, int y1, int x2, int y2, const QColor& colour);
-    void setColour(const QColor& c);
+    void set_colour(const QColor& c);
     QColor colour() const { return colour_; }
     // Refuses (returns false, keeps the style) a style outside 0..6.
-    bool setStyle(int style);
-    int style() const { return style_; }
+    bool set_line_style(int style);
+    int line_style() const { return style_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -71,8 +71,8 @@ private:
 class Shape : public QWidget {
 public:
     explicit Shape(QWidget* parent) : QWidget(parent) {}
-    void setBorderColour(const QColor& c) { border_ = c; update(); }
-    QColor borderColour() const { return border_; }
+    void set_border_colour(const QColor& c) { border_ = c; update(); }
+    QColor border_colour() const { return border_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -104,8 +104,8 @@ class Panel : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    void setReadElsewhere(QWidget* control, bool elsewhere);
-    bool readElsewhere(QWidget* control) const { return elsewhere_.contains(control); }
+    void set_read_elsewhere(QWidget* control, bool elsewhere);
+    bool read_elsewhere(QWidget* control) const { return elsewhere_.contains(control); }
 
 private:
     QList<QWidget*> elsewhere_;

@@ -21,9 +21,9 @@ struct Heard {
         const auto note = [this, &game](std::string what) {
             events.push_back(what + " @" + std::to_string(int(game.board().phase)));
         };
-        QObject::connect(&game, &Game::newGame, [note] { note("new"); });
-        QObject::connect(&game, &Game::shuffleStarted, [note] { note("shuffle"); });
-        QObject::connect(&game, &Game::shuffleFinished, [note] { note("shuffled"); });
+        QObject::connect(&game, &Game::started, [note] { note("new"); });
+        QObject::connect(&game, &Game::shuffle_started, [note] { note("shuffle"); });
+        QObject::connect(&game, &Game::shuffle_finished, [note] { note("shuffled"); });
         QObject::connect(&game, &Game::completed, [note] { note("complete"); });
         QObject::connect(&game, &Game::moved, [note](const PlayedMove& m) {
             note("move " + std::to_string(m.tile) + " " + std::to_string(m.from) + "->" + std::to_string(m.to) + " #" +

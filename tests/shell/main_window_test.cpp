@@ -135,7 +135,7 @@ Start start(bool on_worker) {
     const support::CountedDraws draws;
     const std::unique_ptr<MainWindow> started_window = started(on_worker, draws);
     MainWindow& w = *started_window;
-    Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->hasPicture(), {}, 0};
+    Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->has_picture(), {}, 0};
     s.names = support::names_from_current(w);
     s.draws = support::shuffle_draws(w, draws);
     return s;
@@ -211,7 +211,7 @@ TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     EXPECT_EQ(background(child(w, "client")), QColor(255, 0, 0));
     EXPECT_EQ(QColor(support::pixel_at(support::board_of(w), support::tile_square(w, 16).center())), QColor(0, 255, 0));
     EXPECT_EQ(text_colour(child(w, "moveCaption")), QColor(0, 0, 255));
-    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->style(), 1);
+    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->line_style(), 1);
     EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // the list was not read
     EXPECT_EQ(support::shuffle_draws(w, draws), 200u);  // factor 1
 }
@@ -230,7 +230,7 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
         EXPECT_EQ(text_colour(child(w, name)), QColor(0, 0, 255)) << name;
     for (const char* name : {"bottomLine", "rightLine"}) {
         EXPECT_EQ(child<ui::Line>(w, name)->colour(), QColor(0, 0, 255)) << name;
-        EXPECT_EQ(child<ui::Line>(w, name)->style(), 3) << name;
+        EXPECT_EQ(child<ui::Line>(w, name)->line_style(), 3) << name;
     }
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));

@@ -75,7 +75,7 @@ TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
     EXPECT_EQ(preview(), QColor(0, 0, 255));
     // The main window's thumbnail is the chooser's no business: no game yet.
     const auto* thumbnail = w->findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview");
-    EXPECT_FALSE(thumbnail->hasPicture());
+    EXPECT_FALSE(thumbnail->has_picture());
     EXPECT_EQ(thumbnail->accessibleName(), QStringLiteral("Bez obrázku"));
 }
 
@@ -99,7 +99,7 @@ TEST_F(Chooser, CopiesTheMainWindowsColours) {
     EXPECT_EQ(c->palette().color(QPalette::Window), teal);
     for (const char* b : {"okButton", "previousButton", "nextButton"})
         EXPECT_EQ(c->findChild<QWidget*>(b)->palette().color(QPalette::Button), teal) << b;
-    EXPECT_EQ(c->findChild<ui::Shape*>("previewOutline")->borderColour(), QColor(Qt::black));  // never the settings' colour
+    EXPECT_EQ(c->findChild<ui::Shape*>("previewOutline")->border_colour(), QColor(Qt::black));  // never the settings' colour
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Zvolení obrázku"));
     EXPECT_TRUE(c->windowFlags() & Qt::Tool);
     EXPECT_FALSE(c->windowFlags() & Qt::WindowCloseButtonHint);

@@ -48,7 +48,7 @@ inline QImage board_picture(const shell::MainWindow& w) {
 inline bool game_has_picture(const shell::MainWindow& w) {
     const auto* preview = w.findChild<QWidget*>("client")->findChild<shell::ui::ImageView*>("preview");
     EXPECT_NE(preview, nullptr);
-    return preview && preview->hasPicture();
+    return preview && preview->has_picture();
 }
 
 // A click near the top left corner of tile k's square.
