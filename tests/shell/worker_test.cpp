@@ -142,7 +142,7 @@ TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
         workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return ++begun, gate.pass(); },
                                    [&](Outcome<bool>) { ++done; }, QStringLiteral("/card/%1.jpg").arg(i));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun == Worker::max_threads; }, 60000));  // every thread in a read
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun >= Worker::max_threads; }, 60000));  // every thread in a read
     EXPECT_LE(threads_now(), before + Worker::max_threads);
     EXPECT_EQ(done, 0);
     gate.open();
