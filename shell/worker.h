@@ -13,13 +13,14 @@
 // never return. Nothing on the window's side waits for a job that reads the
 // game folder: a Worker's end returns at once, and its job goes on holding
 // its thread until the read returns. (Start-up waits for the program's own
-// pictures, which read no disk, and the program's end for a short grace, see
-// end_all.) The threads are few and fixed in number however many reads hang,
-// so a job may wait for a thread. A job that names the file it reads (its
-// key) is not begun while another job of the same key is under way, an
-// abandoned one included: a second reader of a file whose first read hangs
-// can sleep in the kernel where no signal reaches it, and the program could
-// not end. Such a job is held, and the Worker tells so.
+// pictures and the font list, none of them in the game folder, and the
+// program's end for a short grace, see end_all.) The threads are few and
+// fixed in number however many reads hang, so a job may wait for a thread. A
+// job that names the file it reads (its key) is not begun while another job
+// of the same key is under way, an abandoned one included: a second reader of
+// a file whose first read hangs can sleep in the kernel where no signal
+// reaches it, and the program could not end. Such a job is held, and the
+// Worker tells so.
 #pragma once
 
 #include <QObject>
