@@ -42,7 +42,6 @@
 #include "shell/picture_chooser.h"
 #include "tests/support/open_windows.h"
 #include "tests/support/png_bytes.h"
-#include "shell/twips.h"
 #include "shell/views.h"
 #include "pictures/loader.h"
 
@@ -402,12 +401,6 @@ private:
     QEventLoop* loop_ = nullptr;
 };
 
-// The size the chooser decodes its pictures at: the board's, in device pixels.
-QSize decoded_size(const MainWindow& w) {
-    const PictureChooser* chooser = support::chooser_of(w);
-    return chooser ? QSize(ui::kBoardPixels, ui::kBoardPixels) * chooser->devicePixelRatioF() : QSize();
-}
-
 ui::ImageView* chooser_view(const MainWindow& w) {
     return support::chooser_of(w) ? support::chooser_of(w)->findChild<ui::ImageView*>(QStringLiteral("preview")) : nullptr;
 }
@@ -494,10 +487,12 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
         for (std::ptrdiff_t entry : {0, 3, 6, 9}) {
             w.picture_list().set_current(entry);  // a photo no chooser has read
             decodes.restart();
-            // The camera's small copy first, then the photo decoded at the board's size: the chooser's own picture.
+            // The camera's small copy first, then the photo decoded: the chooser's own picture, which
+            // the preview is named after.
+            const QString name = QFileInfo(w.picture_list().entry(std::size_t(entry))).fileName();
             const PaintClock::Times t = clock.times([&] { return chooser_view(w); },
                                                     [] { press(Qt::Key_N, Qt::ControlModifier); },
-                                                    [&](const QPixmap& p) { return p.size() == decoded_size(w); });
+                                                    [&](const QPixmap&) { return chooser_view(w)->accessibleName() == name; });
             unread.add(t.first);
             unread_sharp.add(t.final);
             for (int step = 0; step < 2; ++step) {
