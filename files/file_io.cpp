@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -20,13 +19,11 @@
 #include <io.h>
 #include <cstdint>
 #include <string_view>
-#define PICTURES_WINDOWS_IO 1
-#elif __has_include(<fcntl.h>) && __has_include(<unistd.h>)
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#define PICTURES_POSIX_IO 1
 #endif
 
 namespace files {
@@ -126,7 +123,7 @@ Result<std::string> read_unchanged(std::uint64_t max, std::optional<Stamp> befor
     return unreadable("changed while it was read, " + std::to_string(max_reads) + " times");
 }
 
-#ifdef PICTURES_WINDOWS_IO
+#ifdef _WIN32
 
 // Closes the handle on every way out, an exception from a resize included.
 class Handle {
@@ -268,7 +265,7 @@ bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why
     return true;
 }
 
-#elif defined(PICTURES_POSIX_IO)
+#else  // POSIX
 
 // Closes the descriptor on every way out, an exception from a resize included.
 class Descriptor {
@@ -349,45 +346,6 @@ bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why
     }
     file.release();  // qfile closes it now
     return true;
-}
-
-#else
-
-// Portable fallback: the kind of file is checked by name before it is
-// opened, and the standard streams cannot tell a read error from the end of
-// the file as well.
-bool is_regular(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    if (!is_regular(path)) return unreadable(kNotAFile);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > max_bytes) return too_large(max_bytes);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable("cannot be opened");
-    std::string bytes;
-    if (!ec) bytes.reserve(std::size_t(size));
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, std::size_t(in.gcount()));
-        if (bytes.size() > max_bytes) return too_large(max_bytes);
-    }
-    if (in.bad()) return unreadable("a read failed");
-    return bytes;
-}
-
-bool open_file(QFile& file, const std::filesystem::path& path, std::string& why) {
-    if (!is_regular(path)) {
-        why = kNotAFile;
-        return false;
-    }
-    file.setFileName(QString::fromStdWString(path.wstring()));
-    if (file.open(QIODevice::ReadOnly)) return true;
-    why = file.errorString().toStdString();
-    return false;
 }
 
 #endif

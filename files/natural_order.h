@@ -17,8 +17,6 @@ namespace files {
 // Returns < 0, 0 or > 0; 0 only for equal names.
 int natural_compare(QStringView a, QStringView b);
 
-inline bool natural_less(QStringView a, QStringView b) { return natural_compare(a, b) < 0; }
-
 // Sorts names by natural_compare, working out the form it compares of each
 // name once rather than at each comparison.
 void sort_naturally(std::vector<QString>& names);

@@ -82,14 +82,6 @@ bool PictureList::set_current(std::ptrdiff_t i) {
     return true;
 }
 
-QString PictureList::current_text() const {
-    return current_ < 0 ? QString() : entry(std::size_t(current_));
-}
-
-std::optional<QString> PictureList::current_path() const {
-    return current_ < 0 ? QString() : path(std::size_t(current_));
-}
-
 bool PictureList::previous() {
     return current_ > 0 && set_current(current_ - 1);
 }

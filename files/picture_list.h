@@ -51,8 +51,6 @@ public:
     std::ptrdiff_t current() const { return current_; }
     // Refused (false, current entry unchanged) outside -1 .. size() - 1.
     bool set_current(std::ptrdiff_t i);
-    QString current_text() const;  // empty when there is no current entry
-    std::optional<QString> current_path() const;  // path() of the current entry; empty when none
 
     // Move by one entry when the current index is above 0, or below
     // size() - 1; never wrap. True when the current entry moved.

@@ -4,10 +4,7 @@
 // What a run costs is memory: under AddressSanitizer every allocation is
 // slow and lands on memory not touched lately. So the lines are split the
 // plain way without copying them (the tests' split_plainly keeps a string of
-// each), each line is decoded once by the list and once by the check, and
-// entry(), current_text() and current_path(), the same decode by another
-// name, are looked at only where their answers differ: a too-long line, the
-// ends of the list.
+// each), and each line is decoded once by the list and once by the check.
 #include "files/picture_list.h"
 #include "files/text.h"
 
@@ -43,15 +40,11 @@ void each_line_plainly(std::string_view s, std::size_t limit, F f) {
 // Steps to the last entry and back to the first, never past either end.
 void walk(PictureList& list) {
     const auto last = std::ptrdiff_t(list.size()) - 1;
-    check(list.current() == -1 && list.current_text().isEmpty() && list.current_path() == QString());
+    check(list.current() == -1);
     check(!list.set_current(last + 1) && !list.set_current(-2) && list.current() == -1);
     std::ptrdiff_t steps = -1;
     while (list.next()) check(list.current() == ++steps);
     check(list.current() == last);
-    if (last >= 0) {
-        check(list.current_text() == list.entry(std::size_t(last)));
-        check(list.current_path() == list.path(std::size_t(last)));
-    }
     while (list.previous()) check(list.current() == --steps);
     check(list.current() == (last < 0 ? -1 : 0));
 }

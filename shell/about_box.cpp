@@ -12,8 +12,6 @@ namespace shell {
 
 AboutBox::AboutBox(QWidget* main, const GameHost& host)
     : ui::ToolWindow(main, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
-    ui::set_background(this, ui::colour(0x00C0C0C0));
-
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
     icon->setFrameStyle(QFrame::Panel | QFrame::Sunken);

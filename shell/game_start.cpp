@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,32 +12,29 @@
 namespace shell {
 
 GameStart::GameStart(QStringList paths, QObject* parent) : QObject(parent), worker_(this) {
-    read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) { arrived(std::move(files)); });
+    read_files(std::move(paths));
 }
 
+// The Worker's jobs run in turn: the built-in pictures never wait for the files.
 GameStart::GameStart(QStringList paths, std::future<builtin::Pictures>& builtin, QObject* parent)
     : QObject(parent), worker_(this) {
     builtin = read_builtin(worker_);
+    read_files(std::move(paths));
+}
+
+void GameStart::read_files(QStringList paths) {
     read_game_files(worker_, std::move(paths), [this](files::StartupFiles files) { arrived(std::move(files)); });
 }
 
 void GameStart::show(MainWindow& window, std::chrono::milliseconds bound) {
     window_ = &window;
-    if (early_) {
-        arrived(std::move(*early_));
-        early_.reset();
-        return;
-    }
     QTimer::singleShot(bound, this, [this] {
         if (!shown_) show_now();
     });
 }
 
 void GameStart::arrived(files::StartupFiles files) {
-    if (!window_) {
-        early_ = std::move(files);
-        return;
-    }
+    assert(window_);  // the files come from the event loop, which runs after show()
     const bool waiting = !shown_;
     shown_ = true;  // the bound passing while the settings' message is open shows nothing
     window_->take_files(std::move(files));

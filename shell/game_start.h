@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <future>
-#include <optional>
 
 #include "files/startup.h"
 #include "shell/builtin.h"
@@ -38,17 +37,18 @@ public:
 
     // Shows window: with the files applied, once they are read, a message
     // about the settings first; or, once bound has passed without them, in
-    // its intro, applying them whenever they come. Once only; window must
-    // outlive this object's use of it, as its parent does.
+    // its intro, applying them whenever they come. Once only, before the
+    // event loop runs, which brings the files; window must outlive this
+    // object's use of it, as its parent does.
     void show(MainWindow& window, std::chrono::milliseconds bound = startup_bound);
 
 private:
+    void read_files(QStringList paths);
     void arrived(files::StartupFiles files);
     void show_now();
 
     Worker worker_;
     MainWindow* window_ = nullptr;
-    std::optional<files::StartupFiles> early_;  // read before there was a window
     bool shown_ = false;
 };
 

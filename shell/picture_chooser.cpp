@@ -1,6 +1,7 @@
 #include "shell/picture_chooser.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -73,6 +74,7 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Dec
     // Decoded at the board's size, so the picture handed on is not read again.
     const QSize size = QSize(ui::kBoardPixels, ui::kBoardPixels) * dpr;
     previews_ = std::make_unique<PreviewLoader>(host_.picture_list(), size, dpr, show, std::move(decode));
+    connect(previews_.get(), &PreviewLoader::steps_done, this, &PictureChooser::picture_shown);
     setup_keys();
 
     const QColor background = host_.background_colour();
@@ -107,6 +109,13 @@ void PictureChooser::changeEvent(QEvent* e) {
         }, Qt::QueuedConnection);
 }
 
+void PictureChooser::connectNotify(const QMetaMethod& signal) {
+    if (signal != QMetaMethod::fromSignal(&PictureChooser::picture_shown) || !previews_ || !previews_->settled()) return;
+    QMetaObject::invokeMethod(this, [this] {
+        if (previews_->settled()) emit picture_shown();
+    }, Qt::QueuedConnection);
+}
+
 // The picture's name, or "Bez obrázku"; a step that shows a picture tells
 // it, one that fails to read says nothing, as the preview stays.
 void PictureChooser::tell_picture() { accessibility::announce(this, previewView->accessibleName()); }
@@ -133,12 +142,15 @@ void PictureChooser::show_current() {
 void PictureChooser::ok_clicked() {
     confirmed_ = true;
     setEnabled(false);  // no step while it waits
-    previews_->when_settled([this] {
-        setEnabled(true);
-        confirmed_ = false;
-        host_.start_new_game(preview_, preview_name_);
-        close();
-    });
+    if (previews_->settled()) play();
+    else connect(previews_.get(), &PreviewLoader::steps_done, this, &PictureChooser::play, Qt::SingleShotConnection);
+}
+
+void PictureChooser::play() {
+    setEnabled(true);
+    confirmed_ = false;
+    host_.start_new_game(preview_, preview_name_);
+    close();
 }
 
 }  // namespace shell

@@ -28,15 +28,22 @@ public:
     // (to the first of the pictures dropped).
     void show_current();
 
-    const QImage& preview() const { return preview_; }
-    const PreviewLoader& previews() const { return *previews_; }
+signals:
+    // The preview shows what the steps so far come to: the picture of the
+    // last one that did not fail, with its name. After each step, within it
+    // when the picture was at hand, else once it is decoded. A receiver that
+    // connects while the preview shows it hears it too, from the event loop
+    // (and those connected before may hear it again then).
+    void picture_shown();
 
 protected:
     void changeEvent(QEvent* e) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     void setup_keys();
     void tell_picture();
+    void play();
 
     GameHost& host_;
     QImage preview_;  // the chooser preview's picture, decoded at the board's size

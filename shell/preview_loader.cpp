@@ -24,9 +24,7 @@ using Load = files::Result<PictureLoad>;
 struct PreviewLoader::Decoder {
     std::unique_ptr<shell::Worker> worker;
     std::optional<std::size_t> busy;  // the entry being decoded, or waiting to be
-    // Whether the decode of busy has begun: it may wait for a thread, or for
-    // an earlier read of the same file to return.
-    std::shared_ptr<std::atomic<bool>> begun = std::make_shared<std::atomic<bool>>(false);
+    bool held = false;  // busy's decode waits for an earlier read of its file
 };
 
 PreviewLoader::PreviewLoader(const files::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
@@ -67,11 +65,9 @@ void PreviewLoader::dispatch() {
         const Job job = std::move(queue_.front());
         queue_.pop_front();
         d->busy = job.entry;
-        d->begun = std::make_shared<std::atomic<bool>>(false);
-        ++begun_[job.entry];
-        auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry, begun = d->begun,
+        d->held = false;
+        auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry,
                      this](const shell::Worker::Stop& stop, const shell::Worker::Send& send) {
-            *begun = true;
             const pictures::Early early = [&](const QImage& copy) {
                 if (!stop) send([this, entry, copy] { early_copy(entry, copy); });
             };
@@ -90,7 +86,10 @@ void PreviewLoader::dispatch() {
             }
             dispatch();
             advance();
-        }, job.path);
+        }, job.path, [this, d](bool waiting) {
+            d->held = waiting;
+            if (waiting && !steps_.empty() && !outcome_of(steps_.back())) tell_held(steps_.back());
+        });
     }
 }
 
@@ -112,28 +111,10 @@ void PreviewLoader::step() {
     advance();
 }
 
-void PreviewLoader::when_settled(std::function<void()> f) {
-    if (settled()) {
-        f();
-        return;
-    }
-    waiting_.push_back(std::move(f));
-}
-
-int PreviewLoader::decodes_begun(std::size_t entry) const {
-    const auto found = begun_.find(entry);
-    return found == begun_.end() ? 0 : found->second;
-}
-
-std::vector<std::size_t> PreviewLoader::kept_entries() const {
-    std::vector<std::size_t> out;
-    for (const auto& [entry, outcome] : kept_) out.push_back(entry);
-    return out;
-}
-
 // Shows the picture of the last step that did not fail, once the steps
 // after it are known to fail; asks for the decode that it waits on.
 void PreviewLoader::advance() {
+    const bool stepped = !steps_.empty();
     std::erase_if(copies_, [&](const auto& copy) { return kept_.count(copy.first); });  // the picture is here
     while (!steps_.empty()) {
         const Outcome* outcome = outcome_of(steps_.back());
@@ -157,7 +138,8 @@ void PreviewLoader::advance() {
         stand_in_ = -1;
         show_(shown_, shown_entry_, Shown::meanwhile);
     }
-    settle();
+    read_ahead();
+    if (stepped) emit steps_done();
 }
 
 // While the newest step's picture decodes, the camera's small copy of it
@@ -179,13 +161,13 @@ void PreviewLoader::show_meanwhile() {
 
 // A step onto a picture whose earlier read has not returned (a share that
 // went away) waits for that read, which may never return: the player is
-// told that it is still being read, once a step.
+// told that it is still being read, once a step. newest is the newest step,
+// still to be decoded.
 void PreviewLoader::tell_held(std::ptrdiff_t newest) {
     if (newest < 0 || held_told_ == newest) return;
-    const std::optional<QString> path = list_.path(std::size_t(newest));
-    const bool ours = std::any_of(decoders_.begin(), decoders_.end(),
-                                  [&](const auto& d) { return d->busy == std::size_t(newest) && *d->begun; });
-    if (!path || ours || !shell::Worker::reading(*path)) return;
+    const bool held = std::any_of(decoders_.begin(), decoders_.end(),
+                                  [&](const auto& d) { return d->busy == std::size_t(newest) && d->held; });
+    if (!held) return;
     held_told_ = newest;
     show_(QImage(), newest, Shown::held);
 }
@@ -214,12 +196,6 @@ const PreviewLoader::Outcome* PreviewLoader::outcome_of(std::ptrdiff_t entry) {
     }
     const auto found = kept_.find(std::size_t(entry));
     return found == kept_.end() ? nullptr : &found->second;
-}
-
-void PreviewLoader::settle() {
-    read_ahead();
-    std::vector<std::function<void()>> waiting = std::exchange(waiting_, {});
-    for (auto& f : waiting) f();
 }
 
 // Keeps the outcomes of the current entry and its neighbours, and decodes

@@ -64,13 +64,11 @@ public:
     void step();
     // True when every step so far has shown its picture or failed.
     bool settled() const { return steps_.empty(); }
-    // Runs f once settled: at once when it is.
-    void when_settled(std::function<void()> f);
 
-    // Entries whose decoded outcome is kept, for the tests of the read-ahead.
-    std::vector<std::size_t> kept_entries() const;
-    // How often a decode of entry's picture was begun, stopped ones included.
-    int decodes_begun(std::size_t entry) const;
+signals:
+    // Every step so far has shown its picture or failed: after each step,
+    // within it when its picture was at hand, else once it is decoded.
+    void steps_done();
 
 private:
     static constexpr std::size_t kDecoders = 2;
@@ -93,7 +91,6 @@ private:
     void tell_held(std::ptrdiff_t newest);
     void want_unsettled();
     const Outcome* outcome_of(std::ptrdiff_t entry);
-    void settle();
     void read_ahead();
 
     const files::PictureList& list_;
@@ -104,7 +101,6 @@ private:
     // last; at most `kept`.
     std::deque<std::pair<std::size_t, QImage>> copies_;
     Outcome immediate_{};                // the outcome of an entry that needs no decode
-    std::vector<std::function<void()>> waiting_;
     QImage shown_;                       // the picture shown last
     std::ptrdiff_t shown_entry_ = -1;    // and its entry
     std::ptrdiff_t stand_in_ = -1;       // the entry whose small copy is shown, if any
@@ -115,7 +111,6 @@ private:
     const QSize size_;
     const qreal dpr_;
     std::deque<Job> queue_;  // decodes wanted and not begun, in order
-    std::map<std::size_t, int> begun_;  // decodes begun of each entry
     std::array<std::unique_ptr<Decoder>, kDecoders> decoders_;
 };
 

@@ -10,14 +10,18 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace shell {
 
 // The jobs of one Worker: one of them under way at a time, in order.
 struct Worker::Lane {
-    QObject* receiver;               // valid while gone is false: it outlives the Worker
-    std::atomic<bool> gone = false;  // the Worker has ended: no more outcomes
-    bool busy = false;               // a job of this lane is under way
+    QObject* receiver;  // valid while ended is false: it outlives the Worker
+    // The Worker or the program has ended: the job under way is asked to
+    // stop (it is the job's stop request), no job of the lane begins and no
+    // news comes back.
+    std::atomic<bool> ended = false;
+    bool busy = false;  // a job of this lane is under way
 };
 
 namespace {
@@ -29,11 +33,12 @@ struct Pool {
         std::shared_ptr<Worker::Lane> lane;
         std::function<void(const Stop&, const Worker::Send&)> task;
         QString key;
+        Worker::Held held;  // told as the job waits for an earlier one of its key, and as it begins then
+        bool waited = false;
     };
     struct Thread {
         std::thread thread;
-        std::shared_ptr<Stop> stop;  // of the job under way, if any
-        const Worker::Lane* lane = nullptr;  // of the job under way
+        Worker::Lane* lane = nullptr;  // of the job under way, if any
         bool exited = false;
     };
 
@@ -82,20 +87,31 @@ std::size_t jobs_ready(const Pool& p) {
     return std::size_t(std::count_if(p.jobs.begin(), p.jobs.end(), [&](const Pool::Job& job) { return eligible(p, job); }));
 }
 
-// Posting an outcome happens under the mutex, so that it never races the
-// Worker's end; the outcome is checked once more as it arrives, as the Worker
-// may have ended meanwhile.
+// Hands f to the receiver's thread; the caller holds the mutex, so that
+// this never races the Worker's end. The lane is checked once more as f
+// arrives, as the Worker may have ended meanwhile.
+void deliver(const std::shared_ptr<Worker::Lane>& lane, std::function<void()> f) {
+    if (lane->ended) return;
+    QMetaObject::invokeMethod(
+        lane->receiver,
+        [lane, f = std::move(f)] {
+            if (!lane->ended) f();
+        },
+        Qt::QueuedConnection);
+}
+
 Worker::Send sender(Pool& p, const std::shared_ptr<Worker::Lane>& lane) {
     return [&p, lane](std::function<void()> f) {
         const std::lock_guard held(p.mutex);
-        if (lane->gone) return;
-        QMetaObject::invokeMethod(
-            lane->receiver,
-            [lane, f = std::move(f)] {
-                if (!lane->gone) f();
-            },
-            Qt::QueuedConnection);
+        deliver(lane, std::move(f));
     };
+}
+
+// Tells, once, that job waits for an earlier job of its key under way.
+void tell_held(Pool::Job& job) {
+    if (job.waited || !job.held) return;
+    job.waited = true;
+    deliver(job.lane, [held = job.held] { held(true); });
 }
 
 void loop(Pool& p, Pool::Thread& self) {
@@ -109,18 +125,20 @@ void loop(Pool& p, Pool::Thread& self) {
         Pool::Job taken = std::move(*job);
         p.jobs.erase(job);
         taken.lane->busy = true;
-        if (!taken.key.isEmpty()) p.reading.insert(taken.key);
-        self.stop = std::make_shared<Stop>(false);
+        if (taken.waited) deliver(taken.lane, [held = std::move(taken.held)] { held(false); });
+        if (!taken.key.isEmpty()) {
+            p.reading.insert(taken.key);
+            for (Pool::Job& later : p.jobs)
+                if (later.key == taken.key) tell_held(later);
+        }
         self.lane = taken.lane.get();
-        const std::shared_ptr<Stop> stop = self.stop;
         const Worker::Send send = sender(p, taken.lane);
         lock.unlock();
-        taken.task(*stop, send);
+        taken.task(taken.lane->ended, send);
         taken.task = nullptr;  // what it holds goes outside the lock
         lock.lock();
         taken.lane->busy = false;
         if (!taken.key.isEmpty()) p.reading.erase(p.reading.find(taken.key));
-        self.stop.reset();
         self.lane = nullptr;
         p.wake.notify_all();  // a job of this lane or key may begin now
     }
@@ -136,7 +154,7 @@ Worker::~Worker() {
     Pool& p = pool();
     std::deque<Pool::Job> dropped;  // what they hold goes outside the lock
     const std::lock_guard lock(p.mutex);
-    lane_->gone = true;
+    lane_->ended = true;  // asks its job under way to stop
     for (auto job = p.jobs.begin(); job != p.jobs.end();) {
         if (job->lane != lane_) {
             ++job;
@@ -145,34 +163,21 @@ Worker::~Worker() {
         dropped.push_back(std::move(*job));
         job = p.jobs.erase(job);
     }
-    for (Pool::Thread& t : p.threads)  // asks its job under way to stop
-        if (t.lane == lane_.get()) *t.stop = true;
 }
 
-void Worker::queue(Task task, QString key) {
+void Worker::queue(Task task, QString key, Held held) {
     Pool& p = pool();
     {
         const std::lock_guard lock(p.mutex);
         if (p.ending) return;
-        p.jobs.push_back({lane_, std::move(task), std::move(key)});
+        Pool::Job& job = p.jobs.emplace_back(Pool::Job{lane_, std::move(task), std::move(key), std::move(held), false});
+        if (!job.key.isEmpty() && p.reading.count(job.key)) tell_held(job);
         if (jobs_ready(p) > std::size_t(p.idle) && p.threads.size() < std::size_t(max_threads)) {
             Pool::Thread& t = p.threads.emplace_back();
             t.thread = std::thread([&p, &t] { loop(p, t); });
         }
     }
     p.wake.notify_all();
-}
-
-bool Worker::reading(const QString& key) {
-    Pool& p = pool();
-    const std::lock_guard lock(p.mutex);
-    return p.reading.count(key) > 0;
-}
-
-int Worker::threads() {
-    Pool& p = pool();
-    const std::lock_guard lock(p.mutex);
-    return int(p.threads.size());
 }
 
 bool Worker::end_all(std::chrono::milliseconds grace) {
@@ -185,7 +190,7 @@ bool Worker::end_all(std::chrono::milliseconds grace) {
         p.ending = true;
         dropped = std::exchange(p.jobs, {});
         for (Pool::Thread& t : p.threads)
-            if (t.stop) *t.stop = true;
+            if (t.lane) t.lane->ended = true;
         p.wake.notify_all();
         const auto all_exited = [&] {
             return std::all_of(p.threads.begin(), p.threads.end(), [](const Pool::Thread& t) { return t.exited; });

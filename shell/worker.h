@@ -10,13 +10,17 @@
 // loop, and never after the receiver or the Worker is gone.
 //
 // A read on a network share that went away, or on a card pulled out, may
-// never return. The window's side never waits for one: a Worker's end returns
-// at once, and its job goes on holding its thread until the read returns.
-// The threads are few and fixed in number however many reads hang, so a job
-// may wait for a thread. A job that names the file it reads (its key) is not
-// begun while another job of the same key is under way, an abandoned one
-// included: a second reader of a file whose first read hangs can sleep in
-// the kernel where no signal reaches it, and the program could not end.
+// never return. Nothing on the window's side waits for a job that reads the
+// game folder: a Worker's end returns at once, and its job goes on holding
+// its thread until the read returns. (Start-up waits for the program's own
+// pictures and the font list, none of them in the game folder, and the
+// program's end for a short grace, see end_all.) The threads are few and
+// fixed in number however many reads hang, so a job may wait for a thread. A
+// job that names the file it reads (its key) is not begun while another job
+// of the same key is under way, an abandoned one included: a second reader of
+// a file whose first read hangs can sleep in the kernel where no signal
+// reaches it, and the program could not end. Such a job is held, and the
+// Worker tells so.
 #pragma once
 
 #include <QObject>
@@ -42,6 +46,8 @@ public:
     // Hands a call to the receiver's thread, from inside a job: news before
     // its outcome (a camera's small copy of the photo being decoded).
     using Send = std::function<void(std::function<void()>)>;
+    // Told whether a job waits for an earlier read of its file (see post).
+    using Held = std::function<void(bool waiting)>;
 
     // The reading threads, at most; more jobs wait for one of them.
     static constexpr int max_threads = 4;
@@ -55,23 +61,18 @@ public:
     // Queues job, which runs off the window's thread as job(stop, send) and
     // returns a T; its outcome is handed to done on the receiver's thread,
     // unless the Worker is gone first. key, when not empty, names the file
-    // the job reads (see above).
+    // the job reads (see above). held, when given, is called on the
+    // receiver's thread, before done: held(true) if the job has to wait for
+    // an earlier job of its key that is still under way, then held(false) as
+    // it begins after all.
     template <class T, class Job, class Done>
-    void post(Job job, Done done, QString key = {}) {
+    void post(Job job, Done done, QString key = {}, Held held = {}) {
         auto task = [job = std::move(job), done = std::move(done)](const Stop& stop, const Send& send) mutable {
             Outcome<T> outcome = run<T>(job, stop, send);
             send([done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
         };
-        queue(std::move(task), std::move(key));
+        queue(std::move(task), std::move(key), std::move(held));
     }
-
-    // True while a job of key is under way, on any Worker: its read has not
-    // returned yet.
-    static bool reading(const QString& key);
-
-    // Threads that have started and not been joined: what ever ran at once,
-    // not more than max_threads.
-    static int threads();
 
     // The program's end: drops every job not begun, asks those under way to
     // stop, and joins every thread that is done within grace. False when a
@@ -94,7 +95,7 @@ private:
         }
     }
 
-    void queue(Task task, QString key);
+    void queue(Task task, QString key, Held held);
 
     std::shared_ptr<Lane> lane_;
 };

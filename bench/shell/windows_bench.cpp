@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +43,7 @@
 #include "tests/support/open_windows.h"
 #include "tests/support/png_bytes.h"
 #include "shell/views.h"
+#include "pictures/loader.h"
 
 namespace shell {
 namespace {
@@ -401,17 +405,50 @@ ui::ImageView* chooser_view(const MainWindow& w) {
     return support::chooser_of(w) ? support::chooser_of(w)->findChild<ui::ImageView*>(QStringLiteral("preview")) : nullptr;
 }
 
-// True once the chooser has shown its step, entry at of a list of size, and
-// read its neighbours ahead.
-bool chooser_at_rest(const MainWindow& w, std::ptrdiff_t at, std::ptrdiff_t size) {
-    const PictureChooser* chooser = support::chooser_of(w);
-    if (!chooser || !chooser->previews().settled()) return false;
-    const std::vector<std::size_t> kept = chooser->previews().kept_entries();
-    const auto is_kept = [&](std::ptrdiff_t e) {
-        return e < 0 || e >= size || std::find(kept.begin(), kept.end(), std::size_t(e)) != kept.end();
+// The chooser's decodes, as pictures::load_picture does them, noted by file
+// name: those ended since the last restart, and how many are under way.
+class Decodes {
+public:
+    PreviewLoader::Decode decoder() const {
+        return [state = state_](const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                const pictures::Early& early) {
+            {
+                const std::lock_guard lock(state->mutex);
+                ++state->running;
+            }
+            auto load = pictures::load_picture(path, size, dpr, stop, early);
+            const std::lock_guard lock(state->mutex);
+            --state->running;
+            state->ended.insert(QFileInfo(path).fileName());
+            return load;
+        };
+    }
+    void restart() {
+        const std::lock_guard lock(state_->mutex);
+        state_->ended.clear();
+    }
+    // True once no decode is under way and the pictures of the list's entries
+    // from at - 1 to at + 1 have been decoded since the restart: the step onto
+    // at and its neighbours read ahead. (Their outcomes reach the chooser from
+    // its event loop a moment later.)
+    bool at_rest(MainWindow& w, std::ptrdiff_t at) const {
+        const files::PictureList& list = w.picture_list();
+        const std::lock_guard lock(state_->mutex);
+        if (state_->running > 0) return false;
+        for (std::ptrdiff_t e = at - 1; e <= at + 1; ++e)
+            if (e >= 0 && e < std::ptrdiff_t(list.size()) && !state_->ended.count(QFileInfo(list.entry(std::size_t(e))).fileName()))
+                return false;
+        return true;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        int running = 0;
+        std::set<QString> ended;
     };
-    return is_kept(at) && is_kept(at - 1) && is_kept(at + 1);
-}
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // Waits for a condition with a generous cap; a benchmark that cannot go on
 // says so rather than report figures of something else.
@@ -439,7 +476,10 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
     constexpr std::ptrdiff_t photos = 12;
     const CameraFolder folder(state, photos);
     for (auto _ : state) {
-        MainWindow w(shell::read_startup());
+        Decodes decodes;
+        MainWindow::Services services = MainWindow::default_services();
+        services.decode = decodes.decoder();
+        MainWindow w(shell::read_startup(), std::move(services));
         w.show_centred();
         await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
         Latencies unread, unread_sharp, ahead, ok;
@@ -447,17 +487,20 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
         Watchdog watchdog;
         for (std::ptrdiff_t entry : {0, 3, 6, 9}) {
             w.picture_list().set_current(entry);  // a photo no chooser has read
-            // The camera's small copy first, then the photo decoded: the chooser's own picture.
+            decodes.restart();
+            // The camera's small copy first, then the photo decoded: the chooser's own picture, which
+            // the preview is named after.
+            const QString name = QFileInfo(w.picture_list().entry(std::size_t(entry))).fileName();
             const PaintClock::Times t = clock.times([&] { return chooser_view(w); },
                                                     [] { press(Qt::Key_N, Qt::ControlModifier); },
-                                                    [&](const QPixmap&) { return support::chooser_of(w)->previews().settled(); });
+                                                    [&](const QPixmap&) { return chooser_view(w)->accessibleName() == name; });
             unread.add(t.first);
             unread_sharp.add(t.final);
             for (int step = 0; step < 2; ++step) {
-                await(state, [&] { return chooser_at_rest(w, entry + step, photos); }, "the chooser does not settle");
+                await(state, [&] { return decodes.at_rest(w, entry + step); }, "the chooser does not settle");
                 ahead.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_Right); }));
             }
-            await(state, [&] { return chooser_at_rest(w, entry + 2, photos); }, "the chooser does not settle");
+            await(state, [&] { return decodes.at_rest(w, entry + 2); }, "the chooser does not settle");
             // The preview beside the board takes the game's picture with the
             // board, and is painted with it.
             ok.add(clock.time([&] { return w.findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview"); },
@@ -481,27 +524,31 @@ void BM_CameraWalkMemory(benchmark::State& state) {
     constexpr std::ptrdiff_t photos = 12;
     const CameraFolder folder(state, photos);
     for (auto _ : state) {
-        MainWindow w(shell::read_startup());
+        Decodes decodes;
+        MainWindow::Services services = MainWindow::default_services();
+        services.decode = decodes.decoder();
+        MainWindow w(shell::read_startup(), std::move(services));
         w.show_centred();
         await(state, [&] { return QApplication::activeWindow() == &w; }, "the window is never active");
         Watchdog watchdog;
         w.open_chooser();
         await(state, [&] { return QApplication::activeWindow() == support::chooser_of(w); }, "the chooser is never active");
         std::ptrdiff_t at = 0;  // the chooser opens on the first photo
-        await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
+        await(state, [&] { return decodes.at_rest(w, at); }, "the chooser does not settle");
         double first = 0;
         int direction = 1;
         for (int step = 1; step <= 1000; ++step) {
             if (at + direction < 0 || at + direction >= photos) direction = -direction;
+            QSignalSpy shown(support::chooser_of(w), &PictureChooser::picture_shown);
             press(direction > 0 ? Qt::Key_Right : Qt::Key_Left);
             at += direction;
-            await(state, [&] { return support::chooser_of(w)->previews().settled(); }, "a step never shows");
+            await(state, [&] { return shown.count() > 0; }, "a step never shows");
             if (step == 1) {
-                await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
+                await(state, [&] { return decodes.at_rest(w, at); }, "the chooser does not settle");
                 first = resident_kib();
             }
         }
-        await(state, [&] { return chooser_at_rest(w, at, photos); }, "the chooser does not settle");
+        await(state, [&] { return decodes.at_rest(w, at); }, "the chooser does not settle");
         const double last = resident_kib();
         state.counters["rss_first_step_MiB"] = first / 1024;
         state.counters["rss_step_1000_MiB"] = last / 1024;

@@ -81,7 +81,7 @@ TEST(ListFromBytes, TenMillionLinesAllReachable) {
     ASSERT_TRUE(list.set_current(std::ptrdiff_t(n) - 2));
     EXPECT_TRUE(list.next());
     EXPECT_FALSE(list.next());
-    EXPECT_EQ(list.current_text(), "last");
+    EXPECT_EQ(list.current(), std::ptrdiff_t(n) - 1);
 }
 
 // An entry longer than any path names no file: it is never made text, and
@@ -96,15 +96,14 @@ TEST(ListFromBytes, EntryLongerThanAnyPathIsNoPath) {
     EXPECT_EQ(list.path(2), std::nullopt);
     EXPECT_TRUE(list.entry(2).isEmpty());
     EXPECT_EQ(list.path(3), "y.jpg");
-    ASSERT_TRUE(list.set_current(2));
-    EXPECT_EQ(list.current_path(), std::nullopt);
+    ASSERT_TRUE(list.set_current(2));  // a step onto it, and past it
     EXPECT_TRUE(list.next());
-    EXPECT_EQ(list.current_path(), "y.jpg");
+    EXPECT_EQ(list.current(), 3);
 }
 
 TEST(PictureListCurrent, MovesWithinBoundsOnly) {
     PictureList list = PictureList::from_bytes("a\r\nb\r\nc\r\n");
-    EXPECT_TRUE(list.current_text().isEmpty());
+    EXPECT_EQ(list.current(), -1);
     EXPECT_FALSE(list.set_current(3));
     EXPECT_FALSE(list.set_current(-2));
     EXPECT_EQ(list.current(), -1);
@@ -113,12 +112,11 @@ TEST(PictureListCurrent, MovesWithinBoundsOnly) {
     EXPECT_FALSE(list.next());  // no wrap at the last entry
     EXPECT_EQ(list.current(), 2);
     EXPECT_TRUE(list.previous());
-    EXPECT_EQ(list.current_text(), "b");
+    EXPECT_EQ(list.current(), 1);
 
     ASSERT_TRUE(list.set_current(0));
     EXPECT_FALSE(list.previous());  // no wrap at the first entry
     EXPECT_EQ(list.current(), 0);
-    EXPECT_EQ(list.current_text(), "a");
 }
 
 TEST(PictureListCurrent, EmptyListHasNoCurrentEntry) {
@@ -127,7 +125,6 @@ TEST(PictureListCurrent, EmptyListHasNoCurrentEntry) {
     EXPECT_FALSE(list.previous());
     EXPECT_FALSE(list.set_current(0));
     EXPECT_EQ(list.current(), -1);
-    EXPECT_TRUE(list.current_text().isEmpty());
 }
 
 // Paths handed to the game follow the file's lines, each whole and as given:
@@ -145,7 +142,7 @@ TEST(PictureListAppend, PathsFollowTheLinesExactly) {
     EXPECT_EQ(list.path(2), odd);
     EXPECT_EQ(list.current(), 1);
     EXPECT_TRUE(list.next());
-    EXPECT_EQ(list.current_path(), odd);
+    EXPECT_EQ(list.current(), 2);
     EXPECT_TRUE(list.entry(5).isEmpty());
 }
 

@@ -109,17 +109,21 @@ TEST(HostileChooser, EachHostilePictureKeepsThePreview) {
     ASSERT_NE(chooser, nullptr);
     const auto press_next = [&] {
         QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000);
+        return support::wait_for_picture(*chooser);
     };
-    const auto red = [&] { return !chooser->preview().isNull() && chooser->preview().pixel(4, 4) == qRgb(255, 0, 0); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    const auto colour = [&] {
+        const QImage p = support::preview_picture(*chooser);
+        return p.isNull() ? QRgb(0) : p.pixel(4, 4);
+    };
+    const auto red = [&] { return colour() == qRgb(255, 0, 0); };
+    ASSERT_TRUE(support::wait_for_picture(*chooser));
     ASSERT_TRUE(red());
     for (std::ptrdiff_t entry = 1; entry <= 4; ++entry) {
         ASSERT_TRUE(press_next());
         EXPECT_TRUE(red()) << "entry " << entry;
     }
     ASSERT_TRUE(press_next());
-    EXPECT_EQ(chooser->preview().pixel(4, 4), qRgb(0, 255, 0));
+    EXPECT_EQ(colour(), qRgb(0, 255, 0));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

@@ -135,8 +135,8 @@ struct ChooserKeys : ::testing::Test {
     }
     QColor preview() const {
         // The picture decodes beside the window; a busy machine may take longer than a step waits.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(s->w)->previews().settled(); }, 10000));
-        const QImage& p = support::chooser_of(s->w)->preview();
+        EXPECT_TRUE(support::wait_for_picture(*support::chooser_of(s->w)));
+        const QImage p = support::preview_picture(*support::chooser_of(s->w));
         return p.isNull() ? QColor() : QColor(p.pixel(p.width() / 2, p.height() / 2));
     }
 };

@@ -354,7 +354,7 @@ TEST(Completion, ANewGameStartedDuringTheMessageStays) {
     s.w.open_chooser();
     PictureChooser* chooser = support::chooser_of(s.w);
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    ASSERT_TRUE(support::wait_for_picture(*chooser));
     s.messages.during = [&] {
         QTest::mouseClick(chooser->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         s.w.shuffle_clicked();

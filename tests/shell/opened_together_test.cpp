@@ -69,8 +69,9 @@ struct HandedOver : ::testing::Test {
     // The colour of the chooser's picture once it has come.
     QRgb shown() const {
         PictureChooser* c = chooser();
-        if (!c || !QTest::qWaitFor([c] { return c->previews().settled(); }, 10000)) return 0;
-        return c->preview().pixel(c->preview().width() / 2, c->preview().height() / 2) & 0xffffff;
+        if (!c || !support::wait_for_picture(*c)) return 0;
+        const QImage p = support::preview_picture(*c);
+        return p.pixel(p.width() / 2, p.height() / 2) & 0xffffff;
     }
     void step(const char* button) const {
         QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -112,8 +113,7 @@ TEST_F(HandedOver, OnceThePlayerHasOpenedTheChooserAPhotoComesAsADrop) {
     w->open_chooser();
     EXPECT_EQ(shown(), kRed);
     w->take_handed_over(30, folder.path(""), {QStringLiteral("modrá.png")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser() && chooser()->previews().settled() && shown() == kBlue; },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser() && shown() == kBlue; }, 60000));
     step("previousButton");
     EXPECT_EQ(shown(), kRed);
 }

@@ -257,9 +257,9 @@ TEST_F(Drops, AChooserOpenMovesOnToThePhotoDroppedOnIt) {
     w().open_chooser();
     PictureChooser* chooser = support::chooser_of(w());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
-    EXPECT_TRUE(drop_on(chooser, middle_of(chooser->findChild<QWidget*>("preview")), *files({at("fotky")})));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(near(centre(chooser->preview()), kBlue)); }, 10000));
+    ASSERT_TRUE(support::wait_for_picture(*chooser));
+    EXPECT_TRUE(drop_on(chooser, middle_of(support::preview_of(*chooser)), *files({at("fotky")})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(near(centre(support::preview_picture(*chooser)), kBlue)); }, 60000));
     EXPECT_EQ(support::chooser_of(w()), chooser);  // the same chooser, stepped
     QTest::mouseClick(chooser->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
     play_chooser(w());

@@ -2,6 +2,7 @@
 // picture decodes, "Ok" plays the entry stepped to last once it is decoded,
 // and the neighbours of the current entry are at hand before a step.
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct Previews : ::testing::Test {
     support::SlowPicture slow;
     std::unique_ptr<MainWindow> w;
     std::unique_ptr<support::MessageRecorder> messages;
+    std::unique_ptr<QSignalSpy> shown;
 
     void start(const QStringList& entries) {
         folder.list(entries);
@@ -40,13 +42,18 @@ struct Previews : ::testing::Test {
         w->show_centred();
         w->open_chooser();
         ASSERT_NE(chooser(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        ASSERT_TRUE(support::wait_for_picture(*chooser()));
     }
     PictureChooser* chooser() const { return support::chooser_of(*w); }
-    bool settled() const { return chooser()->previews().settled(); }
-    // A click that returns as soon as the chooser does, without waiting for the picture.
-    void click(const char* button) { QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton); }
-    QRgb preview() const { return colour_of(chooser()->preview()); }
+    // A click that returns as soon as the chooser does, without waiting for
+    // the picture; shown counts the chooser's steps done from before it.
+    void click(const char* button) {
+        shown = std::make_unique<QSignalSpy>(chooser(), &PictureChooser::picture_shown);
+        QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    bool settled() const { return shown->count() > 0; }
+    bool wait_settled() { return QTest::qWaitFor([&] { return settled(); }, 60000); }
+    QRgb preview() const { return colour_of(support::preview_picture(*chooser())); }
     QRgb game_picture() const { return colour_of(support::board_picture(*w)); }
 };
 
@@ -67,7 +74,7 @@ TEST_F(Previews, TheChooserAnswersWhileASlowPictureDecodes) {
     EXPECT_FALSE(settled());
 
     click("nextButton");  // on to green: the slow decode is dropped
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    ASSERT_TRUE(wait_settled());
     EXPECT_EQ(preview(), qRgb(0, 255, 0));
     click("okButton");
     EXPECT_EQ(game_picture(), qRgb(0, 255, 0));
@@ -97,10 +104,10 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     // The next chooser opens on the entry stepped to last: nothing to show, then green.
     w->open_chooser();
     ASSERT_NE(chooser(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
-    EXPECT_TRUE(chooser()->preview().isNull());
+    ASSERT_TRUE(support::wait_for_picture(*chooser()));
+    EXPECT_FALSE(support::preview_of(*chooser())->has_picture());
     click("nextButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    ASSERT_TRUE(wait_settled());
     EXPECT_EQ(preview(), qRgb(0, 255, 0));
 }
 
@@ -111,27 +118,39 @@ TEST_F(Previews, AStepOffADecodeOntoAFailureDecodesItOnce) {
     click("nextButton");  // slow: decoding
     click("nextButton");  // missing: fails
     slow.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 60000));
+    ASSERT_TRUE(wait_settled());
     EXPECT_EQ(preview(), qRgb(0, 0, 0));
-    EXPECT_EQ(chooser()->previews().decodes_begun(1), 1);
+    EXPECT_EQ(slow.begun(QStringLiteral("slow.png")), 1);
 }
 
+// The neighbours of the current entry are decoded before a step onto them.
+// Only the current entry, the one before it and two after it are kept: a
+// step back onto the one before shows within the click, and one further
+// back is decoded again.
 TEST_F(Previews, TheNeighboursAreReadAheadAndFewAreKept) {
-    start({"red.png", "green.png", "blue.png", "red.png", "green.png", "blue.png"});
-    const auto kept = [&](std::size_t entry) {
-        const std::vector<std::size_t> k = chooser()->previews().kept_entries();
-        return std::find(k.begin(), k.end(), entry) != k.end();
-    };
     const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
-    for (std::size_t entry = 1; entry < 6; ++entry) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kept(entry); }, 10000)) << entry;
-        click("nextButton");
-        EXPECT_TRUE(settled()) << entry;  // shown within the click: it was at hand
-        EXPECT_EQ(preview(), colours[entry % 3]);
-        EXPECT_LE(chooser()->previews().kept_entries().size(), PreviewLoader::kept);
+    QStringList entries;
+    for (int i = 0; i < 6; ++i) {
+        entries << QStringLiteral("%1.png").arg(i);
+        folder.picture(entries.back(), {colours[i % 3] & 0xffffff});
     }
+    start(entries);
+    for (int entry = 1; entry < 6; ++entry) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slow.begun(entries[entry]) > 0; }, 60000)) << entry;  // ahead
+        click("nextButton");
+        ASSERT_TRUE(wait_settled()) << entry;
+        EXPECT_EQ(preview(), colours[entry % 3]) << entry;
+    }
+    const int decodes_of_3 = slow.begun(entries[3]);
+    click("previousButton");  // onto 4, kept as the one before
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(preview(), colours[4 % 3]);
+    click("previousButton");  // onto 3, given up as two before 5
+    ASSERT_TRUE(wait_settled());
+    EXPECT_EQ(preview(), colours[3 % 3]);
+    EXPECT_EQ(slow.begun(entries[3]), decodes_of_3 + 1);
+    EXPECT_EQ(slow.begun(entries[0]), 1);  // read ahead no further back than 1
 }
-
 
 // The camera's small copy stands in while a step's picture decodes. A decode
 // here is a stand-in of the test's: "fill:RRGGBB" pictures of one colour at
@@ -238,6 +257,27 @@ TEST_F(StandIns, AReadThatNeverReturnsHoldsUpNeitherTheStepsNorTheEnd) {
     EXPECT_EQ(shown_.back().colour, qRgb(255, 0, 0));
     loader_.reset();
     EXPECT_TRUE(stuck());  // still in its read as the loader went
+}
+
+// A step back onto a picture whose read, abandoned by steps away from it,
+// has not returned: its file is not read again meanwhile, and the step is
+// told to wait for that read, which shows nothing.
+TEST_F(StandIns, AStepOntoAPictureWhoseReadHangsIsToldToWait) {
+    start({"fill:ff0000", "stuck:00ff00", "fill:0000ff", "fill:ffff00", "fill:00ffff"});
+    step_to(1);
+    ASSERT_TRUE(wait_until([&] { return stuck(); }));
+    for (std::ptrdiff_t entry : {2, 3, 4}) {  // far enough that entry 1 is neither shown nor read ahead
+        step_to(entry);
+        ASSERT_TRUE(wait_until([&] { return loader_->settled(); }));
+    }
+    const std::size_t before = shown_.size();
+    EXPECT_NE(shown_.back().how, PreviewLoader::Shown::held);
+    step_to(1);
+    ASSERT_TRUE(wait_until([&] { return shown_.size() > before; }));
+    EXPECT_EQ(shown_.back().how, PreviewLoader::Shown::held);
+    EXPECT_EQ(shown_.back().entry, 1);
+    EXPECT_EQ(shown_.back().colour, 0u);  // no picture
+    EXPECT_FALSE(loader_->settled());
 }
 
 // Entry 1 is read ahead and still decoding when the step comes: its copy

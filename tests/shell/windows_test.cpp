@@ -52,9 +52,10 @@ struct Chooser : ::testing::Test {
     // Pictures decode beside the window; a busy machine may take longer than
     // the chooser waits for them.
     void wait_for_pictures() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !support::chooser_of(*w) || support::chooser_of(*w)->previews().settled(); }, 10000));
+        const PictureChooser* chooser = support::chooser_of(*w);
+        EXPECT_TRUE(!chooser || support::wait_for_picture(*chooser));
     }
-    QColor preview() const { return pixel_colour(support::chooser_of(*w)->preview()); }
+    QColor preview() const { return pixel_colour(support::preview_picture(*support::chooser_of(*w))); }
     QColor game_picture() const {
         return pixel_colour(support::board_picture(*w));
     }
@@ -88,7 +89,7 @@ TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
     EXPECT_EQ(game_picture(), QColor(255, 0, 0));
     // The next opening starts from the failed entry; ">" goes on from it.
     open();
-    EXPECT_TRUE(support::chooser_of(*w)->preview().isNull());  // nothing could be shown at opening
+    EXPECT_FALSE(support::preview_of(*support::chooser_of(*w))->has_picture());  // nothing could be shown at opening
     press("nextButton");
     EXPECT_EQ(preview(), QColor(0, 255, 0));
 }
@@ -155,7 +156,7 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
     folder.list({});
     start();
     open();
-    EXPECT_TRUE(support::chooser_of(*w)->preview().isNull());
+    EXPECT_FALSE(support::preview_of(*support::chooser_of(*w))->has_picture());
     press("previousButton");
     press("nextButton");
     EXPECT_EQ(support::shown_name(*support::chooser_of(*w)), QStringLiteral("Bez obrázku"));  // no entry to step to

@@ -2,6 +2,7 @@
 // read is under way is not read again meanwhile, the threads stay few
 // however many jobs hang, and the program's end joins those that are done.
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,9 @@ private:
     std::atomic<bool> entered_ = false;
 };
 
+// The threads of this process, as the system counts them.
+int threads_now() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
 template <class T>
 std::optional<Outcome<T>> wait_for(std::optional<Outcome<T>>& outcome) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
@@ -83,9 +88,9 @@ TEST(Worker, AnExceptionInAJobComesBackAsAFailureWithItsReason) {
     }
 }
 
-// While a read of a file hangs, a second job of the same file waits, and a
-// job posted after it, of another file, runs; once the first read returns,
-// the second begins.
+// While a read of a file hangs, a second job of the same file waits, and
+// says so, and a job posted after it, of another file, runs; once the first
+// read returns, the second begins, and says so first.
 TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
     QObject receiver;
     Gate first_read;
@@ -94,24 +99,34 @@ TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
                       QStringLiteral("/card/b.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return first_read.entered(); }, 60000));
     first.reset();  // abandoned: its read goes on
-    EXPECT_TRUE(Worker::reading(QStringLiteral("/card/b.jpg")));
 
     Worker again(&receiver);
     std::atomic<bool> second_begun = false;
     std::optional<Outcome<bool>> second, other;
+    std::vector<std::string> second_news, other_news;  // in the order they came
+    const auto held_news = [](std::vector<std::string>& news) {
+        return [&news](bool waiting) { news.push_back(waiting ? "waits" : "begins"); };
+    };
     again.post<bool>([&](const Worker::Stop&, const Worker::Send&) { return second_begun = true; },
-                     [&](Outcome<bool> o) { second = std::move(o); }, QStringLiteral("/card/b.jpg"));
+                     [&](Outcome<bool> o) {
+                         second_news.push_back("done");
+                         second = std::move(o);
+                     },
+                     QStringLiteral("/card/b.jpg"), held_news(second_news));
     Worker elsewhere(&receiver);
     elsewhere.post<bool>([](const Worker::Stop&, const Worker::Send&) { return true; },
-                         [&](Outcome<bool> o) { other = std::move(o); }, QStringLiteral("/card/c.jpg"));
+                         [&](Outcome<bool> o) { other = std::move(o); }, QStringLiteral("/card/c.jpg"),
+                         held_news(other_news));
     ASSERT_TRUE(wait_for(other).has_value());
+    EXPECT_TRUE(other_news.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second_news.empty(); }, 60000));
+    EXPECT_EQ(second_news, std::vector<std::string>{"waits"});
     EXPECT_FALSE(second_begun);
     EXPECT_FALSE(second.has_value());
 
     first_read.open();
     ASSERT_TRUE(wait_for(second).has_value());
-    EXPECT_TRUE(second_begun);
-    EXPECT_FALSE(Worker::reading(QStringLiteral("/card/b.jpg")));
+    EXPECT_EQ(second_news, (std::vector<std::string>{"waits", "begins", "done"}));
 }
 
 // However many reads hang, the threads are at most max_threads; the jobs
@@ -120,18 +135,19 @@ TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
     QObject receiver;
     Gate gate;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::atomic<int> done = 0;
+    std::atomic<int> begun = 0, done = 0;
+    const int before = threads_now();  // reading threads of earlier tests included: they are used again
     for (int i = 0; i < 3 * Worker::max_threads; ++i) {
         workers.push_back(std::make_unique<Worker>(&receiver));
-        workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return gate.pass(); },
+        workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return ++begun, gate.pass(); },
                                    [&](Outcome<bool>) { ++done; }, QStringLiteral("/card/%1.jpg").arg(i));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 60000));
-    EXPECT_LE(Worker::threads(), Worker::max_threads);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun >= Worker::max_threads; }, 60000));  // every thread in a read
+    EXPECT_LE(threads_now(), before + Worker::max_threads);
     EXPECT_EQ(done, 0);
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * Worker::max_threads; }, 60000));
-    EXPECT_LE(Worker::threads(), Worker::max_threads);
+    EXPECT_LE(threads_now(), before + Worker::max_threads);
 }
 
 // A Worker's end drops its jobs not begun and asks the one under way to stop;

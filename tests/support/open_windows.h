@@ -2,10 +2,14 @@
 // main window's, shown. For the window tests and the benchmarks.
 #pragma once
 
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include "shell/about_box.h"
 #include "shell/picture_chooser.h"
+#include "shell/views.h"
 
 namespace support {
 
@@ -20,5 +24,19 @@ Window* shown(const QWidget& w) {
 
 inline shell::PictureChooser* chooser_of(const QWidget& w) { return shown<shell::PictureChooser>(w); }
 inline shell::AboutBox* about_box_of(const QWidget& w) { return shown<shell::AboutBox>(w); }
+
+// The chooser's preview, as the player sees it: its picture, and its name
+// for a screen reader.
+inline shell::ui::ImageView* preview_of(const shell::PictureChooser& chooser) {
+    return chooser.findChild<shell::ui::ImageView*>(QStringLiteral("preview"));
+}
+inline QImage preview_picture(const shell::PictureChooser& chooser) { return preview_of(chooser)->picture().toImage(); }
+
+// Waits until the chooser's preview shows what its steps so far come to (see
+// PictureChooser::picture_shown); false if it does not within a minute.
+inline bool wait_for_picture(const shell::PictureChooser& chooser) {
+    QSignalSpy shown(&chooser, &shell::PictureChooser::picture_shown);
+    return QTest::qWaitFor([&] { return shown.count() > 0; }, 60000);
+}
 
 }  // namespace support

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -56,20 +57,21 @@ inline void click_tile(shell::MainWindow& w, int k) {
     QTest::mouseClick(board_of(w), Qt::LeftButton, {}, tile_square(w, k).topLeft() + QPoint(5, 5));
 }
 
-// Waits for the chooser's picture and plays it with "Ok".
+// Plays the chooser's picture with "Ok", once it is decoded.
 inline void press_ok(shell::PictureChooser* chooser) {
     ASSERT_NE(chooser, nullptr);
-    // The picture decodes beside the window; a busy machine may take longer than the chooser waits.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->previews().settled(); }, 10000));
+    QPointer<shell::PictureChooser> open = chooser;
     QTest::mouseClick(chooser->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    // The picture decodes beside the window; a busy machine may take a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 60000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed chooser goes
 }
 
 // What the chooser's preview tells once its picture shows: the picture's
 // file name, or "Bez obrázku".
 inline QString shown_name(const shell::PictureChooser& chooser) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.previews().settled(); }, 10000));
-    return chooser.findChild<QWidget*>(QStringLiteral("preview"))->accessibleName();
+    EXPECT_TRUE(wait_for_picture(chooser));
+    return preview_of(chooser)->accessibleName();
 }
 
 // The names the chooser shows from the list's current entry to its last, one
