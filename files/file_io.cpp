@@ -96,7 +96,7 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
-constexpr int max_reads = 3;  // of a file that changes while it is read
+constexpr int kMaxReads = 3;  // of a file that changes while it is read
 
 // Reads a whole file that stamped before when opened. When its stamp after a
 // read is another, the file changed while it was read (rewritten in place,
@@ -108,7 +108,7 @@ template <class StampNow, class Read, class Rewind>
 Result<std::string> read_unchanged(std::uint64_t max, std::optional<Stamp> before, StampNow stamp, Read read,
                                    Rewind rewind) {
     if (!before) return unreadable(last_error());
-    for (int i = 0; i < max_reads; ++i) {
+    for (int i = 0; i < kMaxReads; ++i) {
         if (before->size > max) return too_large(max);
         std::string bytes;
         const Status status = read(bytes, before->size);
@@ -120,7 +120,7 @@ Result<std::string> read_unchanged(std::uint64_t max, std::optional<Stamp> befor
         if (!rewind()) return unreadable(last_error());
         before = after;
     }
-    return unreadable("changed while it was read, " + std::to_string(max_reads) + " times");
+    return unreadable("changed while it was read, " + std::to_string(kMaxReads) + " times");
 }
 
 #ifdef _WIN32

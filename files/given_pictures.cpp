@@ -50,7 +50,7 @@ std::optional<QString> why_no_picture(const fs::path& p, const PictureSuffixes& 
     if (has_picture_suffix(p.filename(), suffixes)) return std::nullopt;
     QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
     if (file.size() <= 0) return QStringLiteral("empty");
-    if (!announced_format(file.peek(signature_bytes)).isEmpty()) return std::nullopt;
+    if (!announced_format(file.peek(kSignatureBytes)).isEmpty()) return std::nullopt;
     return QStringLiteral("not a picture");
 }
 

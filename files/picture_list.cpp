@@ -72,7 +72,7 @@ std::optional<QString> PictureList::path(std::size_t i) const {
     if (i >= size()) return QString();
     if (i >= starts_.size()) return added_[i - starts_.size()];
     const std::string_view line = bytes_of(i);
-    if (line.size() > max_entry_bytes) return std::nullopt;
+    if (line.size() > kMaxEntryBytes) return std::nullopt;
     return decode_line(line);
 }
 

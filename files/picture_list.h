@@ -19,17 +19,17 @@ namespace files {
 // after the last one, so an entry's index never changes.
 class PictureList {
 public:
-    static constexpr std::size_t max_lines = 10'000'000;
+    static constexpr std::size_t kMaxLines = 10'000'000;
     // The longest path that any system takes, in bytes. A longer entry names
     // no file, and is never decoded into text: a list of one huge line would
     // otherwise make a string of gigabytes.
-    static constexpr std::size_t max_entry_bytes = 32'767;
+    static constexpr std::size_t kMaxEntryBytes = 32'767;
 
     // Every line whole is an entry, an empty one too; CR LF, a lone CR and a
     // lone LF end a line; a line end after the last line adds no entry. Lines
     // after the limit-th are dropped, and so are lines starting 4 GiB or more
     // into the bytes. Throws std::bad_alloc when memory runs out.
-    static PictureList from_bytes(std::string bytes, std::size_t limit = max_lines);
+    static PictureList from_bytes(std::string bytes, std::size_t limit = kMaxLines);
     // A list of these paths, in this order, without a list file.
     static PictureList from_paths(std::vector<QString> paths);
 
@@ -41,7 +41,7 @@ public:
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     // Entry i as text: empty for i >= size(), and for an entry longer than
-    // max_entry_bytes, which path() tells apart.
+    // kMaxEntryBytes, which path() tells apart.
     QString entry(std::size_t i) const;
     // Entry i as the path of a picture; nullopt when it is too long to name a
     // file, which makes it a picture that cannot be read. Empty for i >= size().

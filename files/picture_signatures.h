@@ -7,7 +7,7 @@
 namespace files {
 
 // How many first bytes announced_format looks at, at most.
-inline constexpr qsizetype signature_bytes = 8;
+inline constexpr qsizetype kSignatureBytes = 8;
 
 // The format (as the toolkit's readers name it) that a file starting with
 // head announces, for JPEG, PNG, GIF and BMP; empty for any other start.

@@ -23,8 +23,8 @@ Result<std::string> read_named(const QString& path, std::uint64_t max_bytes) {
 // True when every setting was read. The settings file is the one in folder
 // (the current folder when empty).
 bool read_settings(StartupFiles& out, const QString& folder = {}) {
-    const QString name = folder.isEmpty() ? QString::fromLatin1(settings_file_name)
-                                          : folder + QLatin1Char('/') + QLatin1String(settings_file_name);
+    const QString name = folder.isEmpty() ? QString::fromLatin1(kSettingsFileName)
+                                          : folder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
     // The settings file's bytes go out of scope, closed long before, ahead
     // of the list file being opened.
     const Result<std::string> ini = read_named(name, max_settings_bytes);
@@ -69,7 +69,7 @@ QString folder_of(const QString& path) { return to_text(to_path(path).parent_pat
 StartupFiles thrown() {
     StartupFiles out;
     out.settings.message = SettingsMessage::faulty;
-    out.reasons.push_back(caught(QString::fromLatin1(settings_file_name)));
+    out.reasons.push_back(caught(QString::fromLatin1(kSettingsFileName)));
     return out;
 }
 

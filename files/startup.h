@@ -14,7 +14,7 @@
 
 namespace files {
 
-inline constexpr char settings_file_name[] = "Vavedodov.ini";
+inline constexpr char kSettingsFileName[] = "Vavedodov.ini";
 
 // Sizes that no real file reaches; larger files are not read at all.
 inline constexpr std::uint64_t max_settings_bytes = 64 * 1024;        // faulty beyond

@@ -7,7 +7,7 @@ namespace files {
 
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Windows-1250 for bytes 0x80 to 0xFF. The five bytes that the code page
 // leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control of
@@ -78,7 +78,7 @@ QString decode_windows_1250(std::string_view bytes) {
 
 QString decode_line(std::string_view bytes) {
     if (!is_utf8(bytes)) return decode_windows_1250(bytes);
-    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 

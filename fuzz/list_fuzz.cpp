@@ -54,14 +54,14 @@ void walk(PictureList& list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     // The first byte sets the line limit (0: the real one), the rest is the file.
-    const std::size_t limit = data[0] == 0 ? PictureList::max_lines : data[0];
+    const std::size_t limit = data[0] == 0 ? PictureList::kMaxLines : data[0];
     const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
     PictureList list = PictureList::from_bytes(std::string(file), limit);
     std::size_t i = 0;
     each_line_plainly(file, limit, [&](std::string_view line) {
         check(i < list.size());
         const std::optional<QString> path = list.path(i);
-        if (line.size() > PictureList::max_entry_bytes) {
+        if (line.size() > PictureList::kMaxEntryBytes) {
             check(!path && list.entry(i).isEmpty());
         } else {
             check(path && *path == files::decode_line(line));

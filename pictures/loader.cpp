@@ -116,7 +116,7 @@ using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
 // header first. The format is told from the content, as Qt does for a file
 // opened by name too.
 files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header) {
-    const QByteArray format = files::announced_format(in.peek(files::signature_bytes));
+    const QByteArray format = files::announced_format(in.peek(files::kSignatureBytes));
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
@@ -195,7 +195,7 @@ files::Result<QImage> read_picture(const QString& path, QSize size, qreal dpr, c
     if (auto* refused = std::get_if<files::Failure>(&opened)) return std::move(*refused);
     QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
     StoppableReader in(file, stop);
-    if (files::announced_format(in.peek(files::signature_bytes)) == "bmp" && !bmp_complete(in))
+    if (files::announced_format(in.peek(files::kSignatureBytes)) == "bmp" && !bmp_complete(in))
         return failure(QStringLiteral("a BMP cut short"));
     QByteArray thumbnail;
     if (starts_as_jpeg(in)) {

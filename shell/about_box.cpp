@@ -24,32 +24,32 @@ AboutBox::AboutBox(QWidget* main, const GameHost& host)
     auto* version =
         ui::text_label(this, "version", QStringLiteral("Verze " VAVEDODOV_VERSION), ui::rect(840, 360, 2565, 225));
     ui::set_text_colour(version, ui::colour(0x00404040));
-    makers = ui::text_label(this, "makers", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
-    auto* webAddress = ui::text_label(this, "webAddress", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
-    ui::set_text_colour(webAddress, ui::colour(0x00000000));
+    makers_ = ui::text_label(this, "makers", QStringLiteral("tým Vavedodov"), ui::rect(120, 840, 2535, 255), true);
+    auto* web_address = ui::text_label(this, "webAddress", QStringLiteral("vavedodov.example"), ui::rect(480, 1080, 1935, 255));
+    ui::set_text_colour(web_address, ui::colour(0x00000000));
     ui::text_label(this, "photoCredit", QStringLiteral("Foto použito se svolením kapely."),
                    ui::rect(120, 1560, 2535, 375));
-    releaseNote = ui::text_label(this, "releaseNote", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
+    release_note_ = ui::text_label(this, "releaseNote", QStringLiteral("Tato verze byla dokončena v prosinci 2026."),
                             ui::rect(120, 1920, 2535, 495));
-    copyright = ui::text_label(this, "copyright", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
-    email = ui::text_label(this, "email", QStringLiteral("E-mail: hra@vavedodov.example"),
+    copyright_ = ui::text_label(this, "copyright", QStringLiteral("DIRIRUR 2007"), ui::rect(120, 2400, 2055, 375), true);
+    email_ = ui::text_label(this, "email", QStringLiteral("E-mail: hra@vavedodov.example"),
                             ui::rect(120, 2760, 2535, 255));
-    separator = new ui::Line(this, 0, 3120, 5564, 3120, ui::colour(0x00808080));
-    separator->setObjectName("separator");
+    separator_ = new ui::Line(this, 0, 3120, 5564, 3120, ui::colour(0x00808080));
+    separator_->setObjectName("separator");
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName("okButton");
-    ui::place(okButton, 1440, 3240, 1140, 345);
-    okButton->setDefault(true);
-    okButton->setFocus();
-    connect(okButton, &QPushButton::clicked, this, &AboutBox::ok_clicked);
+    ok_button_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_button_->setObjectName("okButton");
+    ui::place(ok_button_, 1440, 3240, 1140, 345);
+    ok_button_->setDefault(true);
+    ok_button_->setFocus();
+    connect(ok_button_, &QPushButton::clicked, this, &AboutBox::ok_clicked);
 
     // The main window's colours.
     const QColor background = host.background_colour();
     ui::set_background(this, background);
-    separator->set_colour(host.separator_colour());
-    ui::set_button_colour(okButton, background);
-    for (QLabel* l : {makers, releaseNote, copyright, email}) ui::set_text_colour(l, host.caption_colour());
+    separator_->set_colour(host.separator_colour());
+    ui::set_button_colour(ok_button_, background);
+    for (QLabel* l : {makers_, release_note_, copyright_, email_}) ui::set_text_colour(l, host.caption_colour());
     tell_texts();
 }
 
@@ -76,7 +76,7 @@ void AboutBox::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        okButton->click();
+        ok_button_->click();
         return;
     default:
         QWidget::keyPressEvent(e);

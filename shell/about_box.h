@@ -24,12 +24,12 @@ protected:
 private:
     void tell_texts();
 
-    QLabel* makers;
-    QLabel* releaseNote;
-    QLabel* copyright;
-    QLabel* email;
-    ui::Line* separator;
-    QPushButton* okButton;
+    QLabel* makers_;
+    QLabel* release_note_;
+    QLabel* copyright_;
+    QLabel* email_;
+    ui::Line* separator_;
+    QPushButton* ok_button_;
 };
 
 }  // namespace shell

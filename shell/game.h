@@ -62,7 +62,7 @@ public:
     // The program ends: no more draws, no more checks.
     void stop();
 
-    // The completion check's tick, every completion_period while playing.
+    // The completion check's tick, every kCompletionPeriod while playing.
     void check_completion();
 
 signals:

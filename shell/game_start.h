@@ -20,7 +20,7 @@ class MainWindow;
 // shows: the settings, the list and the pictures or folders named on the
 // command line. Reading them takes milliseconds; a share that went away may
 // never answer.
-inline constexpr std::chrono::milliseconds startup_bound{1500};
+inline constexpr std::chrono::milliseconds kStartupBound{1500};
 
 // The reading of the game folder's files for one start, and the showing of
 // its window.
@@ -40,7 +40,7 @@ public:
     // its intro, applying them whenever they come. Once only, before the
     // event loop runs, which brings the files; window must outlive this
     // object's use of it, as its parent does.
-    void show(MainWindow& window, std::chrono::milliseconds bound = startup_bound);
+    void show(MainWindow& window, std::chrono::milliseconds bound = kStartupBound);
 
 private:
     void read_files(QStringList paths);
@@ -53,7 +53,7 @@ private:
 };
 
 // A start of window by a GameStart of its own, which ends with it.
-void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound = startup_bound);
+void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound = kStartupBound);
 
 // The end of the program, given the status its event loop ended with: joins
 // the reading threads that are done, each ending as a thread should, and

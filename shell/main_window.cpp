@@ -119,18 +119,18 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setup_menu() {
     // Access keys and the usual shortcuts; the shortcuts work from every
     // window of the program.
-    QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("&Hra"));
-    gameMenu->setObjectName("gameMenu");
-    QAction* newGameAction = gameMenu->addAction(QStringLiteral("&Nová hra"), this, &MainWindow::open_chooser);
-    newGameAction->setObjectName("newGameAction");
-    newGameAction->setShortcut(QKeySequence::New);
-    newGameAction->setShortcutContext(Qt::ApplicationShortcut);
-    QAction* aboutAction = gameMenu->addAction(QStringLiteral("&O programu"), this, &MainWindow::open_about_box);
-    aboutAction->setObjectName("aboutAction");
-    QAction* quitAction = gameMenu->addAction(QStringLiteral("&Konec"), this, &MainWindow::quit);
-    quitAction->setObjectName("quitAction");
-    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quitAction->setShortcutContext(Qt::ApplicationShortcut);
+    QMenu* game_menu = menuBar()->addMenu(QStringLiteral("&Hra"));
+    game_menu->setObjectName("gameMenu");
+    QAction* new_game_action = game_menu->addAction(QStringLiteral("&Nová hra"), this, &MainWindow::open_chooser);
+    new_game_action->setObjectName("newGameAction");
+    new_game_action->setShortcut(QKeySequence::New);
+    new_game_action->setShortcutContext(Qt::ApplicationShortcut);
+    QAction* about_action = game_menu->addAction(QStringLiteral("&O programu"), this, &MainWindow::open_about_box);
+    about_action->setObjectName("aboutAction");
+    QAction* quit_action = game_menu->addAction(QStringLiteral("&Konec"), this, &MainWindow::quit);
+    quit_action->setObjectName("quitAction");
+    quit_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit_action->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MainWindow::setup_column() {

@@ -34,41 +34,41 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode)
     : ui::ToolWindow(main, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
 
-    previewOutline = new ui::Shape(this);
-    previewOutline->setObjectName("previewOutline");
-    ui::place(previewOutline, 0, 0, 2415, 2415);
-    previewView = new ui::ImageView(this, true);
-    previewView->setObjectName("preview");
-    ui::place(previewView, 120, 120, 2175, 2175);
-    previousButton = button(this, "previousButton", QStringLiteral("<"), ui::rect(120, 2880, 255, 255));
-    nextButton = button(this, "nextButton", QStringLiteral(">"), ui::rect(360, 2880, 255, 255));
-    okButton = button(this, "okButton", QStringLiteral("Ok"), ui::rect(1440, 2880, 975, 255));
-    previousButton->setAccessibleName(QStringLiteral("Předchozí obrázek"));
-    nextButton->setAccessibleName(QStringLiteral("Další obrázek"));
-    okButton->setDefault(true);
-    okButton->setFocus();  // Enter and Space both take the picture
-    previewView->setAccessibleName(QStringLiteral("Bez obrázku"));
-    connect(previousButton, &QPushButton::clicked, this, &PictureChooser::previous_clicked);
-    connect(nextButton, &QPushButton::clicked, this, &PictureChooser::next_clicked);
-    connect(okButton, &QPushButton::clicked, this, &PictureChooser::ok_clicked);
+    preview_outline_ = new ui::Shape(this);
+    preview_outline_->setObjectName("previewOutline");
+    ui::place(preview_outline_, 0, 0, 2415, 2415);
+    preview_view_ = new ui::ImageView(this, true);
+    preview_view_->setObjectName("preview");
+    ui::place(preview_view_, 120, 120, 2175, 2175);
+    previous_button_ = button(this, "previousButton", QStringLiteral("<"), ui::rect(120, 2880, 255, 255));
+    next_button_ = button(this, "nextButton", QStringLiteral(">"), ui::rect(360, 2880, 255, 255));
+    ok_button_ = button(this, "okButton", QStringLiteral("Ok"), ui::rect(1440, 2880, 975, 255));
+    previous_button_->setAccessibleName(QStringLiteral("Předchozí obrázek"));
+    next_button_->setAccessibleName(QStringLiteral("Další obrázek"));
+    ok_button_->setDefault(true);
+    ok_button_->setFocus();  // Enter and Space both take the picture
+    preview_view_->setAccessibleName(QStringLiteral("Bez obrázku"));
+    connect(previous_button_, &QPushButton::clicked, this, &PictureChooser::previous_clicked);
+    connect(next_button_, &QPushButton::clicked, this, &PictureChooser::next_clicked);
+    connect(ok_button_, &QPushButton::clicked, this, &PictureChooser::ok_clicked);
     const qreal dpr = devicePixelRatioF();
     const auto show = [this](const QImage& picture, std::ptrdiff_t entry, PreviewLoader::Shown shown) {
         if (shown == PreviewLoader::Shown::held) {  // the preview stays as it is
             const QString name = file_name(host_.picture_list().entry(std::size_t(entry)));
-            previewView->setAccessibleName(QStringLiteral("%1 se stále načítá").arg(name));
-            previewView->setToolTip(previewView->accessibleName());
+            preview_view_->setAccessibleName(QStringLiteral("%1 se stále načítá").arg(name));
+            preview_view_->setToolTip(preview_view_->accessibleName());
             if (isActiveWindow()) tell_picture();
             return;
         }
-        previewView->setToolTip({});
+        preview_view_->setToolTip({});
         if (shown == PreviewLoader::Shown::meanwhile) {  // not yet the step's own picture: nothing to tell
-            previewView->set_picture(picture);
+            preview_view_->set_picture(picture);
             return;
         }
         preview_ = picture;  // null for an empty entry
         preview_name_ = preview_.isNull() ? QString() : file_name(host_.picture_list().entry(std::size_t(entry)));
-        previewView->set_picture(preview_);
-        previewView->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
+        preview_view_->set_picture(preview_);
+        preview_view_->setAccessibleName(preview_.isNull() ? QStringLiteral("Bez obrázku") : preview_name_);
         if (isActiveWindow()) tell_picture();
     };
     // Decoded at the board's size, so the picture handed on is not read again.
@@ -79,8 +79,8 @@ PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Dec
 
     const QColor background = host_.background_colour();
     ui::set_background(this, background);
-    previewOutline->set_border_colour(host_.separator_colour());
-    for (QPushButton* b : {okButton, previousButton, nextButton}) ui::set_button_colour(b, background);
+    preview_outline_->set_border_colour(host_.separator_colour());
+    for (QPushButton* b : {ok_button_, previous_button_, next_button_}) ui::set_button_colour(b, background);
     previews_->step();  // the current entry's picture
 }
 
@@ -91,10 +91,10 @@ void PictureChooser::setup_keys() {
     const auto key = [this](QKeySequence k, QPushButton* b) {
         connect(new QShortcut(k, this), &QShortcut::activated, b, &QPushButton::click);
     };
-    key(Qt::Key_Left, previousButton);
-    key(Qt::Key_Right, nextButton);
-    key(Qt::Key_Return, okButton);
-    key(Qt::Key_Enter, okButton);
+    key(Qt::Key_Left, previous_button_);
+    key(Qt::Key_Right, next_button_);
+    key(Qt::Key_Return, ok_button_);
+    key(Qt::Key_Enter, ok_button_);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 }
 
@@ -118,7 +118,7 @@ void PictureChooser::connectNotify(const QMetaMethod& signal) {
 
 // The picture's name, or "Bez obrázku"; a step that shows a picture tells
 // it, one that fails to read says nothing, as the preview stays.
-void PictureChooser::tell_picture() { accessibility::announce(this, previewView->accessibleName()); }
+void PictureChooser::tell_picture() { accessibility::announce(this, preview_view_->accessibleName()); }
 
 // A step past either end stays on the entry, which shows again; a picture
 // that cannot be read leaves the preview as it was, without a word.

@@ -50,11 +50,11 @@ private:
     QString preview_name_;  // the file name of that picture
     bool confirmed_ = false;  // "Ok" was pressed and waits for its picture
     std::unique_ptr<PreviewLoader> previews_;  // decodes off the window's thread
-    ui::Shape* previewOutline;
-    ui::ImageView* previewView;
-    QPushButton* previousButton;
-    QPushButton* nextButton;
-    QPushButton* okButton;
+    ui::Shape* preview_outline_;
+    ui::ImageView* preview_view_;
+    QPushButton* previous_button_;
+    QPushButton* next_button_;
+    QPushButton* ok_button_;
 };
 
 }  // namespace shell

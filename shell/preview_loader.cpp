@@ -94,7 +94,7 @@ void PreviewLoader::dispatch() {
 }
 
 void PreviewLoader::early_copy(std::size_t entry, QImage copy) {
-    if (copies_.size() == kept) copies_.pop_front();
+    if (copies_.size() == kKept) copies_.pop_front();
     copies_.emplace_back(entry, std::move(copy));
     advance();
 }
@@ -107,7 +107,7 @@ void PreviewLoader::step() {
     steps_.push_back(entry);
     if (entry >= 0 && !list_.path(std::size_t(entry)))
         messages::report({QStringLiteral("line %1 of the list").arg(entry + 1),
-                          QStringLiteral("longer than %1 bytes, which names no file").arg(files::PictureList::max_entry_bytes)});
+                          QStringLiteral("longer than %1 bytes, which names no file").arg(files::PictureList::kMaxEntryBytes)});
     advance();
 }
 

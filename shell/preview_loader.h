@@ -40,7 +40,7 @@ public:
 
     // Decoded pictures kept at most: the current entry, the one before it
     // and two after it in the direction of the last step.
-    static constexpr std::size_t kept = 4;
+    static constexpr std::size_t kKept = 4;
 
     // Reads a picture as pictures::load_picture does; on the decoders' threads.
     using Decode = std::function<files::Result<pictures::PictureLoad>(
@@ -98,7 +98,7 @@ private:
     std::vector<std::ptrdiff_t> steps_;  // unsettled steps, in order; -1 for no entry
     std::map<std::size_t, Outcome> kept_;
     // The cameras' small copies of pictures still being decoded, the newest
-    // last; at most `kept`.
+    // last; at most `kKept`.
     std::deque<std::pair<std::size_t, QImage>> copies_;
     Outcome immediate_{};                // the outcome of an entry that needs no decode
     QImage shown_;                       // the picture shown last

@@ -57,14 +57,14 @@ std::future<builtin::Pictures> read_builtin(Worker& worker) {
 void read_game_files(Worker& worker, QStringList paths, std::function<void(files::StartupFiles)> done) {
     // The key is the settings file's: a read of it that never returned is
     // not followed by another.
-    QString key = QDir::current().absoluteFilePath(QString::fromLatin1(files::settings_file_name));
+    QString key = QDir::current().absoluteFilePath(QString::fromLatin1(files::kSettingsFileName));
     worker.post<files::StartupFiles>(
         [paths = std::move(paths)](const Worker::Stop&, const Worker::Send&) { return read_files(paths); },
         [done = std::move(done)](Outcome<files::StartupFiles> outcome) {
             if (auto* failure = std::get_if<files::Failure>(&outcome)) {
                 files::StartupFiles faulty;
                 faulty.settings.message = files::SettingsMessage::faulty;
-                failure->subject = QString::fromLatin1(files::settings_file_name);
+                failure->subject = QString::fromLatin1(files::kSettingsFileName);
                 faulty.reasons.push_back(std::move(*failure));
                 done(std::move(faulty));
                 return;

@@ -172,7 +172,7 @@ void Worker::queue(Task task, QString key, Held held) {
         if (p.ending) return;
         Pool::Job& job = p.jobs.emplace_back(Pool::Job{lane_, std::move(task), std::move(key), std::move(held), false});
         if (!job.key.isEmpty() && p.reading.count(job.key)) tell_held(job);
-        if (jobs_ready(p) > std::size_t(p.idle) && p.threads.size() < std::size_t(max_threads)) {
+        if (jobs_ready(p) > std::size_t(p.idle) && p.threads.size() < std::size_t(kMaxThreads)) {
             Pool::Thread& t = p.threads.emplace_back();
             t.thread = std::thread([&p, &t] { loop(p, t); });
         }

@@ -50,7 +50,7 @@ public:
     using Held = std::function<void(bool waiting)>;
 
     // The reading threads, at most; more jobs wait for one of them.
-    static constexpr int max_threads = 4;
+    static constexpr int kMaxThreads = 4;
 
     // Outcomes are delivered to receiver's thread; none once it is destroyed.
     explicit Worker(QObject* receiver);

@@ -26,7 +26,7 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// A list file of max_lines lines of 26 characters and CR LF, in a temporary
+// A list file of kMaxLines lines of 26 characters and CR LF, in a temporary
 // folder that goes away with this object.
 class ListFile {
 public:
@@ -34,7 +34,7 @@ public:
         std::ofstream out(path_, std::ios::binary);
         std::string chunk;
         char line[32];
-        for (std::size_t i = 0; i < files::PictureList::max_lines; ++i) {
+        for (std::size_t i = 0; i < files::PictureList::kMaxLines; ++i) {
             std::snprintf(line, sizeof line, "Fotky\\Leto\\IMG_%07zu.jpg\r\n", i % 10'000'000);
             chunk += line;
             if (chunk.size() > (1 << 20)) {

@@ -70,7 +70,7 @@ TEST(ListFromBytes, StopsAfterLimit) {
 }
 
 TEST(ListFromBytes, TenMillionLinesAllReachable) {
-    constexpr std::size_t n = PictureList::max_lines;
+    constexpr std::size_t n = PictureList::kMaxLines;
     std::string bytes;
     bytes.reserve(2 * n + 16);
     for (std::size_t i = 0; i + 1 < n; ++i) bytes += "x\n";
@@ -87,7 +87,7 @@ TEST(ListFromBytes, TenMillionLinesAllReachable) {
 // An entry longer than any path names no file: it is never made text, and
 // its neighbours are untouched.
 TEST(ListFromBytes, EntryLongerThanAnyPathIsNoPath) {
-    constexpr std::size_t most = PictureList::max_entry_bytes;
+    constexpr std::size_t most = PictureList::kMaxEntryBytes;
     const std::string longest(most, 'a');
     const std::string too_long(most + 1, 'b');
     PictureList list = PictureList::from_bytes("x.jpg\r\n" + longest + "\r\n" + too_long + "\r\ny.jpg");

@@ -129,7 +129,7 @@ TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
     EXPECT_EQ(second_news, (std::vector<std::string>{"waits", "begins", "done"}));
 }
 
-// However many reads hang, the threads are at most max_threads; the jobs
+// However many reads hang, the threads are at most kMaxThreads; the jobs
 // beyond wait for a thread, and run once one is free.
 TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
     QObject receiver;
@@ -137,17 +137,17 @@ TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
     std::vector<std::unique_ptr<Worker>> workers;
     std::atomic<int> begun = 0, done = 0;
     const int before = threads_now();  // reading threads of earlier tests included: they are used again
-    for (int i = 0; i < 3 * Worker::max_threads; ++i) {
+    for (int i = 0; i < 3 * Worker::kMaxThreads; ++i) {
         workers.push_back(std::make_unique<Worker>(&receiver));
         workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return ++begun, gate.pass(); },
                                    [&](Outcome<bool>) { ++done; }, QStringLiteral("/card/%1.jpg").arg(i));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun >= Worker::max_threads; }, 60000));  // every thread in a read
-    EXPECT_LE(threads_now(), before + Worker::max_threads);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun >= Worker::kMaxThreads; }, 60000));  // every thread in a read
+    EXPECT_LE(threads_now(), before + Worker::kMaxThreads);
     EXPECT_EQ(done, 0);
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * Worker::max_threads; }, 60000));
-    EXPECT_LE(threads_now(), before + Worker::max_threads);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * Worker::kMaxThreads; }, 60000));
+    EXPECT_LE(threads_now(), before + Worker::kMaxThreads);
 }
 
 // A Worker's end drops its jobs not begun and asks the one under way to stop;

@@ -278,13 +278,13 @@ private:
     // Moves the tiles home, in turn by an arrow key to the board and by a
     // click on the tile.
     void solve(int game) {
-        auto* boardArea = w_.findChild<QWidget*>(QStringLiteral("boardArea"));
+        auto* board_area = w_.findChild<QWidget*>(QStringLiteral("boardArea"));
         const std::vector<int> tiles = support::solve(w_.game().board());
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const int k = tiles[i];
             const std::uint64_t before = w_.game().board().moves;
             if ((i + std::size_t(game)) % 2 == 0) {
-                QTest::keyClick(boardArea, arrow_for(w_.game().board(), k));
+                QTest::keyClick(board_area, arrow_for(w_.game().board(), k));
             } else {
                 auto* board = w_.findChild<ui::BoardView*>(QStringLiteral("boardArea"));
                 need(board != nullptr, "the board");
