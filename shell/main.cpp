@@ -54,17 +54,7 @@ bool answered(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
-#ifdef _WIN32
-    // Qt matches its regular expressions without PCRE2's JIT here. With it, a
-    // thread that matched one (as the start-up worker does where Qt lists
-    // font files by name patterns) gets a thread_local for a JIT stack,
-    // whose destructor runs as the thread ends; with this compiler's
-    // thread-local storage, that storage can already be gone by then, and
-    // the program crashed at about one start in ten. The few patterns Qt
-    // matches here are short.
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
-#endif
-    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
+    shell::prepare_application();
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
     const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
     // Explorer starts the game once for each photo chosen: the first game
