@@ -15,35 +15,9 @@ namespace shell::accessibility {
 
 namespace {
 
-ui::BoardView* board_of(const ui::TileFrame* tile) { return qobject_cast<ui::BoardView*>(tile->parentWidget()); }
-
-// A tile frame: a button whose press is a click on the tile; the hole is a
-// plain text with nothing to press. The image inside the frame is the tile's
-// own picture and is no control of its own, so the tile shows no children.
-// The board reads the tiles through its cells; a frame is not listed among
-// the board's children, but names the board as its parent.
-class Tile : public QAccessibleWidget {
-public:
-    explicit Tile(ui::TileFrame* w)
-        : QAccessibleWidget(w, w->isHole() ? QAccessible::StaticText : QAccessible::Button) {}
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QStringList actionNames() const override {
-        return frame()->isHole() ? QStringList() : QStringList{pressAction()};
-    }
-    void doAction(const QString& name) override {
-        ui::BoardView* board = board_of(frame());
-        if (name == pressAction() && !frame()->isHole() && board) board->press(frame()->tile());
-    }
-
-private:
-    ui::TileFrame* frame() const { return static_cast<ui::TileFrame*>(widget()); }
-};
-
 // One of the board's sixteen cells: a place on the board, read as the tile
 // that the game puts in it. A cell keeps its identity while the tiles move
-// through it, so that a move always shows a change of focus (see BoardView).
+// through it, so that a move always shows a change of focus (see BoardSpeech).
 // Its description is the news of the move that made it current.
 class Cell : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -62,8 +36,8 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (!board_) return {};
-        if (t == QAccessible::Name) return board_->cell_name(index_);
-        if (t == QAccessible::Description) return board_->news_of(index_);
+        if (t == QAccessible::Name) return board_->speech().cell_name(index_);
+        if (t == QAccessible::Description) return board_->speech().news_of(index_);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -80,7 +54,7 @@ public:
         if (!board_) return s;
         s.focusable = true;
         s.focused = board_->focused_cell() == index_;
-        s.invisible = !board_->isVisible() || board_->covered();
+        s.invisible = !board_->isVisible() || board_->speech().covered();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -97,12 +71,12 @@ public:
     void doAction(const QString& name) override {
         if (name != pressAction() || !board_ || hole()) return;
         const QPointer<ui::BoardView> board = board_;
-        const board::Move result = board->press(board->tile_in_cell(index_));
+        const board::Move result = board->press_cell(index_);
         if (board && result != board::Move::ignored && !board->hasFocus()) board->setFocus(Qt::OtherFocusReason);
     }
 
 private:
-    bool hole() const { return board_->tile_in_cell(index_) == board::kEmptyTile; }
+    bool hole() const { return board_->hole_in(index_); }
 
     QPointer<ui::BoardView> board_;
     int index_;  // 0..15, row by row
@@ -137,7 +111,7 @@ public:
     }
     // Where the player is, read as the focus comes in.
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Description ? board()->hole_place() : QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? board()->speech().hole_place() : QAccessibleWidget::text(t);
     }
 
 private:
@@ -216,7 +190,6 @@ public:
 
 // The interfaces of the program's own classes; Qt's serve the rest.
 QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (auto* t = qobject_cast<ui::TileFrame*>(object)) return new Tile(t);
     if (auto* b = qobject_cast<ui::BoardView*>(object)) return new BoardFace(b);
     if (auto* v = qobject_cast<ui::ImageView*>(object)) return new View(v);
     if (auto* p = qobject_cast<ui::Panel*>(object)) return new PanelFace(p);

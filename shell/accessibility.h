@@ -9,7 +9,7 @@ class QWidget;
 namespace shell::accessibility {
 
 // Installs the interfaces of the program's own controls (the board and its
-// cells, the tile frames, the picture views, the panel of the main window and
+// cells, the picture views, the panel of the main window and
 // the small windows, each a dialog); once, when the application is made.
 void install();
 

@@ -1,6 +1,8 @@
-// The board on screen: one view of a board::Board. It draws the tiles where
-// the model says they stand and tells assistive technology what the model and
-// the result of board::play say; it never learns the game from its widgets.
+// The board on screen: one widget that paints the game's sixteen tiles from
+// the board and the one picture, and passes the player's clicks and arrow
+// keys to the game. It listens to the game: a move repaints the two squares
+// it changed, once, and the speech (BoardSpeech) decides what assistive
+// technology hears of it.
 #pragma once
 
 #include <QAccessible>
@@ -8,122 +10,72 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 #include "board/board.h"
+#include "shell/board_speech.h"
+
+namespace shell {
+class Game;
+struct PlayedMove;
+}  // namespace shell
 
 namespace shell::ui {
 
-class ImageView;
-
-// A tile's frame: it clips the tile's picture to its square. A click on the
-// square (pressed and released inside it, as a button takes a click) is a
-// click on the tile.
-class TileFrame : public QWidget {
-    Q_OBJECT
-public:
-    TileFrame(QWidget* parent, int tile) : QWidget(parent), tile_(tile) {}
-    int tile() const { return tile_; }  // 1..16; 16 is the hole
-    bool isHole() const { return tile_ == board::kEmptyTile; }
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    int tile_;
-};
-
-// The board: sixteen tile frames over the keyboard focus, which draws a ring
-// round the tiles while it has the focus and hands the arrow keys on.
+// The board: the sixteen tiles over the keyboard focus, which draws a ring
+// round the tiles while it has the focus. A click on a tile's square (pressed
+// and released inside it, as a button takes a click) plays the tile and
+// leaves the focus where it is; a click on the margin round the tiles, or the
+// Tab key, brings the focus in. The tiles themselves never take the focus.
 //
-// To assistive technology the board is a grid of sixteen cells, 0..15 row by
-// row, each read as the tile that the model puts in it; the tiles themselves
-// never take the keyboard focus. As the focus comes in, the board is read
-// with the hole's place as its description. After a move, the cell that the
-// moved tile entered is shown focused, with the move count as its
-// description. A move enters the cell that the move before it left, so each
-// move shows a change of focus, the same tile moved back too, and a screen
-// reader that speaks each change of focus speaks every move.
+// To assistive technology the board is a grid of sixteen cells (see
+// BoardSpeech), its only accessible children.
 class BoardView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCells = 16;
-    // A click on tile k (1..16) by a mouse, a key or an accessible press;
-    // returns what the move did.
-    using Press = std::function<board::Move(int tile)>;
+    static constexpr int kCells = BoardSpeech::kCells;
 
-    // model must outlive the view; the view only reads it.
-    BoardView(QWidget* parent, const board::Board& model, Press press);
+    // game must outlive the view.
+    BoardView(QWidget* parent, Game& game);
 
     // The colour that shows in the hole and beside a picture that does not
-    // fill its tile; tile 2's frame keeps the intro's grey until it is set.
+    // fill its tile; tile 2's square keeps the intro's grey until it is set.
     void setTileColour(const QColor& c);
-    // The game picture, shared by all sixteen tiles, each showing its square.
+    // The game picture, each tile showing its square of it.
     void setPicture(const QPixmap& picture);
 
-    // Brings the view to the model. Tiles laid out anew, not by a move (a new
-    // game, a shuffle), drop the last move that was told.
-    void draw();
-    // The player's move of tile k, just made: drawn, and told with news (the
-    // move count). A move made while the board lacks the focus is told when
-    // the focus comes in.
-    void moved(int tile, const QString& news);
-    // The arrow keys' slides and the accessible presses come through here.
-    board::Move press(int tile) { return press_(tile); }
-
-    // What assistive technology reads, all of it from the model.
-    const board::Board& model() const { return model_; }
-    static QString tile_name(int tile, int slot);  // "Dílek 7, řádek 2, sloupec 3", "Volné pole, …"
-    QString cell_name(int cell) const;             // the name of the tile standing in cell 0..15
-    int tile_in_cell(int cell) const { return board::tile_in(model_, cell + 1); }
-    QRect cell_rect(int cell) const;               // in the view's coordinates
-    // True while the intro picture or the shuffle's curtain covers the board.
-    bool covered() const;
-    // The cell shown focused while the board has the focus; -1 when the
-    // board itself is (no move since the focus came in).
-    int focused_cell() const;
-    // The description of cell c: the count of the move that made it the
-    // focused cell, else empty.
-    QString news_of(int cell) const;
-    // Where the player is: the hole's name and place, empty while covered.
-    QString hole_place() const;
-
-    TileFrame* frame(int tile) const { return frames_[std::size_t(tile)]; }
-
-signals:
-    void arrow(Qt::Key key);
+    // A press of the tile standing in cell 0..15, as an accessible press
+    // makes it: a click on that tile.
+    board::Move press_cell(int cell);
+    // What assistive technology reads.
+    const BoardSpeech& speech() const { return speech_; }
+    QRect cell_rect(int cell) const;  // in the view's coordinates
+    bool hole_in(int cell) const;
+    int focused_cell() const { return speech_.focused_cell(hasFocus()); }
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    void draw();
+    void moved(const PlayedMove& move);
+    int tile_at(QPoint p) const;
+    QRect tile_rect(int tile) const;
     void settle_later();
     void settle();
-    void sync_names();
-    void tell(int cell);
-    void notify(QAccessible::Event type, int cell = -1);
+    void tell(const BoardSpeech::Events& events);
 
-    const board::Board& model_;
-    Press press_;
-    std::array<TileFrame*, board::kTiles + 1> frames_{};  // index = the tile's identity
-    std::array<ImageView*, board::kTiles + 1> images_{};
-    // What the view last drew and told: the slot of each tile, and each cell's
-    // name as assistive technology last heard it.
+    Game& game_;
+    BoardSpeech speech_;
+    QPixmap picture_;   // as given: the board's size at the pixel ratio it was made for
+    QPixmap shown_;     // what paint draws: the picture at the view's pixel ratio
+    std::array<QColor, board::kTiles + 1> faces_{};  // each tile's own colour, by identity
+    // The slot where each tile was last drawn, by identity.
     std::array<int, board::kTiles + 1> drawn_{};
-    std::array<QString, kCells> told_names_;
-    int current_ = -1;        // the cell of the last move; -1 for the board itself
-    QString news_;            // read with current_: the count of the move that made it current
-    bool owed_ = false;       // current_ moved while the board lacked the focus, and is still to be told
-    bool laid_ = false;       // tiles drawn elsewhere, not yet known to be a move's
-    bool refocus_ = false;    // the focus came back with the window
-    bool place_owed_ = false; // the board had the focus while covered: its place is to be told once it shows
+    int pressed_ = 0;   // the tile a mouse press went down on, until its release
     bool settle_pending_ = false;
 };
 

@@ -8,11 +8,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QTime>
-#include <bit>
 #include <new>
-#include <random>
 
 #include "shell/board_view.h"
 #include "shell/messages.h"
@@ -39,36 +35,6 @@ void set_name(QWidget* w, const QString& name) {
     if (w->accessibleName() != name) w->setAccessibleName(name);
 }
 
-// A uniform source in [0, 1) for a shuffle, seeded from the seconds since
-// midnight. VAVEDODOV_SHUFFLE_SEED, an unsigned number, seeds it instead, so
-// that a test run outside the program shuffles the same way every time.
-std::function<double()> shuffle_source() {
-    bool fixed = false;
-    const qulonglong seed = qEnvironmentVariable("VAVEDODOV_SHUFFLE_SEED").toULongLong(&fixed);
-    const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    auto gen = std::make_shared<std::mt19937_64>(fixed ? seed : std::bit_cast<std::uint64_t>(seconds));
-    return [gen] { return double((*gen)() >> 11) * 0x1.0p-53; };
-}
-
-// Centres a window's frame on its screen, at the size it shows at: a pending
-// layout is applied first (a main window takes its fixed size only then), and
-// the frame counts with its title bar and border once the system has put them on.
-void centre(QWidget* w) {
-    if (w->layout()) w->layout()->activate();
-    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect r(QPoint(), w->frameGeometry().size());
-    r.moveCenter(screen->availableGeometry().center());
-    w->move(r.topLeft());
-}
-
-void show_centred(QWidget* w) {
-    centre(w);
-    const QSize before = w->frameGeometry().size();
-    w->show();
-    if (w->frameGeometry().size() != before) centre(w);
-}
-
 }  // namespace
 
 const QUrl& MainWindow::web_address() {
@@ -76,15 +42,20 @@ const QUrl& MainWindow::web_address() {
     return url;
 }
 
-MainWindow::MainWindow(shell::StartupData startup) : MainWindow(startup.pictures) {
+MainWindow::Services MainWindow::default_services() {
+    return {[](const QUrl& u) { return QDesktopServices::openUrl(u); }, Game::clock_sources(), {}};
+}
+
+MainWindow::MainWindow(shell::StartupData startup, Services services)
+    : MainWindow(startup.pictures, std::move(services)) {
     take_files(std::move(startup.files));
 }
 
-MainWindow::MainWindow(const builtin::Pictures& pictures)
+MainWindow::MainWindow(const builtin::Pictures& pictures, Services services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      open_url_([](const QUrl& u) { return QDesktopServices::openUrl(u); }),
-      make_source_(shuffle_source),
-      drops_([this](std::vector<QString> pictures) { add_pictures(std::move(pictures)); }) {
+      services_(std::move(services)),
+      game_(services_.shuffle_sources),
+      intake_(files_.pictures, [this](std::function<void()> step) { after_files(std::move(step)); }) {
     setup_window();   // the title and the client area, of a fixed size
     setup_menu();     // Hra: Nová hra, O programu, Konec
     // Creation order is stacking order: the column's labels, lines and
@@ -92,11 +63,21 @@ MainWindow::MainWindow(const builtin::Pictures& pictures)
     // the curtain on top.
     setup_column();   // the count, the preview, the link, the credits
     setup_board();    // the board, the shuffle button, the intro, the curtain
-    setup_timers();   // the completion check, the start-up timer
+    connect_game();   // the column and the curtain follow the game
+    setup_timers();   // the start-up timer
     layout()->activate();  // the window reckons its size while start-up reads
     show_builtin_pictures(pictures);
-    drops_.watch(this);
-    render();
+    setup_intake();   // drops, and pictures handed over
+    show_column();
+}
+
+void MainWindow::setup_intake() {
+    intake_.watch(this);
+    connect(&intake_, &PictureIntake::added, this, &MainWindow::picture_added);
+    connect(&intake_, &PictureIntake::handedOver, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::setup_window() {
@@ -112,8 +93,6 @@ void MainWindow::setup_window() {
 }
 
 void MainWindow::setup_timers() {
-    completionCheck.setInterval(500);
-    connect(&completionCheck, &QTimer::timeout, this, &MainWindow::check_completion);
     startupTimer.setInterval(1000);
     connect(&startupTimer, &QTimer::timeout, this, &MainWindow::startup_elapsed);
     startupTimer.start();
@@ -190,12 +169,35 @@ void MainWindow::setup_column() {
     connect(webLink, &ui::ImageView::clicked, this, &MainWindow::open_web_link);
 }
 
+// What the column and the curtain show follows the game; the board's view
+// listens to the game itself.
+void MainWindow::connect_game() {
+    connect(&game_, &Game::newGame, this, &MainWindow::show_column);
+    connect(&game_, &Game::moved, this, &MainWindow::show_column);
+    // The button goes before the first draw, handing the focus to the board,
+    // and the curtain is on screen while the draws run.
+    connect(&game_, &Game::shuffleStarted, this, [this] {
+        shuffleButton->hide();
+        curtain->lower_now();
+    });
+    connect(&game_, &Game::shuffleProgress, this, [this](int percent, bool shown) {
+        show_column();
+        if (shown) curtain->show_progress(percent);
+    });
+    connect(&game_, &Game::shuffleFinished, this, &MainWindow::show_column);
+    // The message is shown before the column changes: the box's own event
+    // loop may start a new game, and the column then shows that one.
+    connect(&game_, &Game::completed, this, [this] {
+        messages::show(kComplete);
+        show_column();
+    });
+}
+
 void MainWindow::setup_board() {
-    boardView = new ui::BoardView(client, board_, [this](int k) { return tile_clicked(k); });
+    boardView = new ui::BoardView(client, game_);
     boardView->setObjectName("boardArea");
     ui::place(boardView, 0, 0, 7440, 7440);
     boardView->setAccessibleName(QStringLiteral("Hrací plocha"));
-    connect(boardView, &ui::BoardView::arrow, this, &MainWindow::arrow_key);
 
     shuffleButton = new QPushButton(QStringLiteral("Zamíchej políčka"), client);
     shuffleButton->setObjectName("shuffleButton");
@@ -207,8 +209,8 @@ void MainWindow::setup_board() {
 
     // The intro frame fills its own background, the window's colour, which
     // shows in its last row and column beside the picture. Filled, it is
-    // opaque, and what it covers (the tiles and their images, backdrop, most of
-    // the board's focus area) is not painted beneath it for nothing.
+    // opaque, and what it covers (the tiles, most of the board's focus area)
+    // is not painted beneath it for nothing.
     introFrame = frame(client, "introFrame", ui::rect(100, 100, 7215, 7215));
     introFrame->setAutoFillBackground(true);
     introImage = new ui::ImageView(introFrame, false);
@@ -216,7 +218,8 @@ void MainWindow::setup_board() {
     introImage->setAccessibleName(QStringLiteral("Vavedodov, posuvná obrázková skládačka. Začněte v nabídce Hra → Nová hra"));
     ui::place(introImage, 0, 0, 7200, 7200);
 
-    curtain = frame(client, "curtain", ui::rect(0, 0, 7335, 7335));
+    curtain = new ui::Curtain(client);
+    curtain->setGeometry(ui::rect(0, 0, 7335, 7335));
     ui::set_background(curtain, QApplication::palette().color(QPalette::Window));
     curtain->hide();
     boardView->setFocus();
@@ -250,7 +253,7 @@ void MainWindow::show_centred(std::chrono::milliseconds focus_wait) {
         first_paint_held_ = true;
         setUpdatesEnabled(false);
     }
-    shell::show_centred(this);
+    ui::show_centred(this);
     activateWindow();
     if (first) QTimer::singleShot(focus_wait, this, &MainWindow::paint_first);  // counted from the showing
 }
@@ -291,7 +294,7 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
         bottomLine->setStyle(*s.line_style);
         rightLine->setStyle(*s.line_style);
     }
-    if (s.factor) files_.shuffle_factor = *s.factor;
+    if (s.factor) game_.set_factor(board::parse_factor(s.factor->toStdString()));
     for (const files::Failure& why : files.skipped) messages::report(why);
     if (files.settings.message != files::SettingsMessage::none) {
         for (const files::Failure& why : files.reasons) messages::report(why);
@@ -299,52 +302,7 @@ void MainWindow::apply_settings(const files::StartupFiles& files) {
     }
 }
 
-// Only a shown button shuffles: an accessible press clicks a hidden button
-// too, and would shuffle a game under way.
-void MainWindow::shuffle_clicked() {
-    if (board::can_shuffle(board_)) shuffle();
-}
-
-void MainWindow::shuffle() {
-    shuffleButton->hide();
-    curtain->show();
-    curtain->raise();
-    curtain->repaint();  // the curtain is on screen while the loop runs
-    shuffler_.start(board_, board::parse_factor(files_.shuffle_factor.toStdString()), make_source_(), curtain,
-                    [this] { render(); });
-    render();
-}
-
-// The board decides: outside a game under way (the intro picture or the
-// curtain covering the board, the shuffle button shown) nothing moves.
-board::Move MainWindow::tile_clicked(int k) {
-    const board::Move result = board::play(board_, k);
-    if (result == board::Move::ignored) return result;
-    render();
-    boardView->moved(k, moveCounter->accessibleName());  // the tile, its place and the count
-    return result;
-}
-
-// An arrow moves the tile that lies on the far side of the hole, as a click on it.
-void MainWindow::arrow_key(Qt::Key key) {
-    using board::Slide;
-    const Slide d = key == Qt::Key_Left    ? Slide::left
-                    : key == Qt::Key_Right ? Slide::right
-                    : key == Qt::Key_Up    ? Slide::up
-                                           : Slide::down;
-    if (const int k = board::tile_sliding(board_, d)) tile_clicked(k);
-}
-
-// The board is solved before the message shows: a modal box runs its own
-// event loop, where a tick finds nothing more to announce and a new game may
-// start; what the window shows afterwards is drawn from the board as it is
-// then, so nothing done inside the box is undone.
-void MainWindow::check_completion() {
-    if (!board::completion_due(board_)) return;
-    board::complete(board_);
-    messages::show(kComplete);
-    render();
-}
+void MainWindow::shuffle_clicked() { game_.shuffle(); }
 
 void MainWindow::startup_elapsed() {
     ui::set_button_colour(shuffleButton, Qt::white);
@@ -352,7 +310,6 @@ void MainWindow::startup_elapsed() {
 }
 
 void MainWindow::start_new_game(const QImage& picture, const QString& name) {
-    shuffler_.abandon();  // a new game drops a shuffle under way
     preview->setPicture(picture);
     preview->setAccessibleName(name.isEmpty() ? QStringLiteral("Bez obrázku") : name);
     picture_ = QPixmap::fromImage(picture);
@@ -362,30 +319,26 @@ void MainWindow::start_new_game(const QImage& picture, const QString& name) {
         picture_ = picture_.scaled(board_size * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture_.setDevicePixelRatio(dpr);
     }
-    board::new_game(board_);
     boardView->setPicture(picture_);
-    render();
+    game_.new_game();  // drops a shuffle under way
     shuffleButton->setFocus();  // the next step is the shuffle
 }
 
-
-// Shows what the board's phase says.
-void MainWindow::render() {
+// Shows what the game's phase says.
+void MainWindow::show_column() {
     using board::Phase;
-    const Phase phase = board_.phase;
-    boardView->draw();
+    const board::Board& board = game_.board();
+    const Phase phase = board.phase;
     introFrame->setVisible(phase == Phase::intro);
     curtain->setVisible(phase == Phase::shuffling);
-    shuffleButton->setVisible(board::can_shuffle(board_));
+    shuffleButton->setVisible(board::can_shuffle(board));
     moveCaption->setVisible(phase != Phase::intro);
     previewCaption->setVisible(phase != Phase::intro);
-    moveCounter->setText(QString::number(board_.moves));
+    moveCounter->setText(QString::number(board.moves));
     set_name(moveCounter, moveCaption->text() + QLatin1Char(' ') + moveCounter->text());
-    const bool counted = board::count_shown(board_);
+    const bool counted = board::count_shown(board);
     moveCounter->setVisible(counted);
     client->setReadElsewhere(moveCaption, counted);  // the counter's name reads its caption
-    if (phase != Phase::playing) completionCheck.stop();
-    else if (!completionCheck.isActive()) completionCheck.start();
 }
 
 // The chooser and the about box live while they are open: each is a child of
@@ -400,7 +353,7 @@ void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
             window = nullptr;
             window_closed();
         });
-        shell::show_centred(window);
+        ui::show_centred(window);
     }
     window->show();
     window->raise();
@@ -414,74 +367,31 @@ void MainWindow::open_chooser() {
         });
         return;
     }
-    together_.reset();  // the list is the player's now
-    open_window(chooser_, decode_);
-    drops_.watch(chooser_);
+    intake_.player_took_list();
+    open_window(chooser_, services_.decode);
+    intake_.watch(chooser_);
 }
 
-// Dropped pictures join the list after its last entry, and the chooser opens,
-// or steps, onto the first of them, so that "Ok" plays it. Only the list and
-// the chooser change: a game under way goes on as it was.
-void MainWindow::add_pictures(std::vector<QString> pictures) {
-    if (pictures.empty()) return;
-    if (files_pending_) {
-        after_files([this, pictures = std::move(pictures)]() mutable { add_pictures(std::move(pictures)); });
-        return;
-    }
-    const auto first = std::ptrdiff_t(files_.pictures.size());
-    try {
-        files_.pictures.append(std::move(pictures));
-    } catch (...) {
-        messages::report(files::caught(QStringLiteral("a drop")));  // too large for memory: no drop
-        return;
-    }
-    files_.pictures.set_current(first);
+// Pictures dropped or handed over joined the list: the chooser opens, or
+// steps, onto the first of them, so that "Ok" plays it.
+void MainWindow::picture_added() {
     const bool was_open = chooser_ != nullptr;
     open_chooser();  // a new chooser opens on the current entry
     if (was_open) chooser_->show_current();
 }
 
-void MainWindow::gather_opened_together(std::int64_t order) {
-    if (files_pending_) {
-        after_files([this, order] { gather_opened_together(order); });
-        return;
-    }
-    std::vector<QString> own;
-    for (std::size_t i = 0; i < files_.pictures.size(); ++i) own.push_back(files_.pictures.entry(i));
-    together_.emplace(order, std::move(own));
-}
+void MainWindow::gather_opened_together(std::int64_t order) { intake_.gather_opened_together(order); }
 
 void MainWindow::take_handed_over(std::int64_t order, QString folder, QStringList paths) {
-    if (files_pending_) {
-        after_files([this, order, folder = std::move(folder), paths = std::move(paths)]() mutable {
-            take_handed_over(order, std::move(folder), std::move(paths));
-        });
-        return;
-    }
-    drops_.look_at(std::move(paths), std::move(folder), [this, order](std::vector<QString> pictures) {
-        if (!together_) {
-            add_pictures(std::move(pictures));
-            raise();
-            activateWindow();
-            return;
-        }
-        try {
-            files_.pictures = files::PictureList::from_paths(together_->add(order, std::move(pictures)));
-        } catch (...) {  // as a drop too large for memory
-            messages::report(files::caught(QStringLiteral("pictures handed over")));
-            return;
-        }
-        files_.pictures.set_current(0);
-    });
+    intake_.take_handed_over(order, std::move(folder), std::move(paths));
 }
 
 void MainWindow::open_about_box() { open_window(about_); }
 
 void MainWindow::quit() {
-    shuffler_.abandon();
+    game_.stop();
     if (chooser_) chooser_->close();
     if (about_) about_->close();
-    completionCheck.stop();
     startupTimer.stop();
     hide();
     QCoreApplication::exit(0);
@@ -494,7 +404,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::open_web_link() {
-    if (open_url_) open_url_(web_address());  // a failure to open is ignored
+    if (services_.open_url) services_.open_url(web_address());  // a failure to open is ignored
 }
 
 // Runs once the closing window is gone from the screen, so that the system
@@ -508,7 +418,7 @@ void MainWindow::window_closed() {
         if (chooser_ || about_) return;
         activateWindow();
         raise();
-        (board::can_shuffle(board_) ? static_cast<QWidget*>(shuffleButton) : boardView)->setFocus();
+        (board::can_shuffle(game_.board()) ? static_cast<QWidget*>(shuffleButton) : boardView)->setFocus();
     });
 }
 

@@ -1,6 +1,6 @@
-// The main window: the board, the right-hand column and the menu. It holds no
-// rules of its own: it draws what the board's phase says, forwards clicks and
-// keys to the board and applies the settings to its controls.
+// The main window: the board, the right-hand column and the menu. It makes
+// its parts, lays them out and connects them to the game (Game), which
+// decides; it applies the settings to its controls.
 #pragma once
 
 #include <QMainWindow>
@@ -8,21 +8,18 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
-#include <optional>
 
-#include "shell/about_box.h"
 #include "board/board.h"
-#include "shell/game_host.h"
-#include "shell/opened_together.h"
-#include "shell/picture_chooser.h"
-#include "shell/picture_drops.h"
 #include "files/picture_list.h"
-#include "shell/shuffle_runner.h"
+#include "shell/about_box.h"
+#include "shell/game.h"
+#include "shell/game_host.h"
+#include "shell/picture_chooser.h"
+#include "shell/picture_intake.h"
 #include "shell/startup_data.h"
 
 class QLabel;
@@ -32,6 +29,7 @@ namespace shell {
 
 namespace ui {
 class BoardView;
+class Curtain;
 class ImageView;
 class Line;
 class Panel;
@@ -42,20 +40,32 @@ class MainWindow : public QMainWindow, public GameHost {
 public:
     // What the window keeps of the game folder; none of it is shown.
     struct GameFiles {
-        QString list_path;                                  // the list file's path, from the settings
-        QString shuffle_factor = QStringLiteral("1");       // as the settings write it
-        files::PictureList pictures;                        // the picture list and its current entry
+        QString list_path;            // the list file's path, from the settings
+        files::PictureList pictures;  // the picture list and its current entry
     };
 
     using UrlOpener = std::function<bool(const QUrl&)>;
     static const QUrl& web_address();
 
+    // What the window uses from outside the program.
+    struct Services {
+        // Opens the web address; by default the desktop's opener.
+        UrlOpener open_url;
+        // The numbers of each shuffle; by default seeded from the clock, or
+        // from VAVEDODOV_SHUFFLE_SEED.
+        Game::Sources shuffle_sources;
+        // How the chooser decodes its pictures; by default as
+        // pictures::load_picture does.
+        PreviewLoader::Decode decode;
+    };
+    static Services default_services();
+
     // Makes the window in its intro with the program's own pictures; the
     // game folder's files come later, through take_files.
-    explicit MainWindow(const builtin::Pictures& pictures);
+    explicit MainWindow(const builtin::Pictures& pictures, Services services = default_services());
     // Makes the window from what start-up read and applies the settings; a
     // message about the settings is shown before the window is.
-    explicit MainWindow(shell::StartupData startup);
+    explicit MainWindow(shell::StartupData startup, Services services = default_services());
     ~MainWindow() override;
 
     // Shows the window centred and asks for the focus; the first paint waits
@@ -70,27 +80,19 @@ public:
 
     // What the player does.
     void shuffle_clicked();   // "Zamíchej políčka"
-    board::Move tile_clicked(int k); // tile k, 1..16, by a click, a key or an accessible press
     void open_chooser();      // "Nová hra"
     void open_about_box();    // "O programu"
     void quit();              // "Konec"
     void open_web_link();
-    // Pictures dropped on a window (see PictureDrops).
-    void add_pictures(std::vector<QString> pictures);
-    // Pictures that another start of the game handed over (see
-    // picture_handoff.h): its paths, relative ones taken from its folder;
-    // order is when that start was made. After gather_opened_together, they
-    // join the pictures this game was started with, in the order of the
-    // starts, until the player opens the chooser; otherwise they come as a
-    // drop does, and the window comes to the front.
+    // Pictures that another start of the game handed over, and this game's
+    // own opened together with them (see PictureIntake); a hand-over that
+    // comes as a drop brings the window to the front.
     void take_handed_over(std::int64_t order, QString folder, QStringList paths);
-    // This game was started with pictures at order, by a file manager that
-    // may start it again for each of the other photos chosen with them.
     void gather_opened_together(std::int64_t order);
 
     // The timers' handlers.
-    void check_completion();  // every 500 ms while playing
-    void startup_elapsed();   // once, a second after start-up
+    void check_completion() { game_.check_completion(); }  // the game's tick, every 500 ms while playing
+    void startup_elapsed();  // once, a second after start-up
 
     // GameHost
     files::PictureList& picture_list() override { return files_.pictures; }
@@ -100,14 +102,8 @@ public:
     const QImage& icon() const override { return icon_; }
     void start_new_game(const QImage& picture, const QString& name) override;
 
-    // The game, read-only: what the board's view and the tests read.
-    const board::Board& game() const { return board_; }
-    void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
-    // The shuffle's numbers in [0, 1); by default seeded from the clock.
-    void set_shuffle_source(std::function<std::function<double()>()> make) { make_source_ = std::move(make); }
-    // How the choosers opened from now on decode their pictures; by default
-    // as pictures::load_picture does.
-    void set_picture_decoder(PreviewLoader::Decode decode) { decode_ = std::move(decode); }
+    // The game, read-only: its board and the events it emits.
+    const Game& game() const { return game_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -118,37 +114,34 @@ private:
     void setup_window();
     void setup_menu();
     void setup_timers();
-    void after_files(std::function<void()> f);
     void setup_column();
     void setup_board();
+    void connect_game();
+    void setup_intake();
     void show_builtin_pictures(const builtin::Pictures& p);
+    void after_files(std::function<void()> f);
     void apply_settings(const files::StartupFiles& files);
-    void arrow_key(Qt::Key key);
     void paint_first();
-    void shuffle();
+    void show_column();
+    void picture_added();
     void window_closed();
-    void render();
     template <class Window, class... More>
     void open_window(QPointer<Window>& window, More&&... more);
 
-    board::Board board_;
+    Services services_;
+    Game game_;
     GameFiles files_;
-    QPixmap picture_;  // the game picture, shared by all sixteen tiles
+    PictureIntake intake_;  // drops on this window and the chooser, and hand-overs
+    QPixmap picture_;  // the game picture
     QImage icon_;
     bool first_paint_held_ = false;  // shown, waiting for the focus before the first paint
-    UrlOpener open_url_;
-    std::function<std::function<double()>()> make_source_;
-    PreviewLoader::Decode decode_;  // empty: the chooser's own
-    ShuffleRunner shuffler_;  // a long shuffle runs between events
-    PictureDrops drops_;      // on this window and the chooser
-    std::optional<OpenedTogether> together_;  // while the photos opened together gather
     bool files_pending_ = true;  // the game folder's files are still being read
     std::vector<std::function<void()>> after_files_;  // what waits for them, in order
 
     ui::Panel* client;
     QWidget* introFrame;
     ui::ImageView* introImage;
-    QWidget* curtain;                               // covers the board while it is shuffled
+    ui::Curtain* curtain;
     ui::BoardView* boardView;
     QPushButton* shuffleButton;
     QLabel* moveCaption;
@@ -159,7 +152,6 @@ private:
     ui::ImageView* webLink;
     ui::Line* bottomLine;  // the board lines
     ui::Line* rightLine;
-    QTimer completionCheck;
     QTimer startupTimer;
     QPointer<PictureChooser> chooser_;
     QPointer<AboutBox> about_;

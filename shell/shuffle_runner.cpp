@@ -1,8 +1,5 @@
 #include "shell/shuffle_runner.h"
 
-#include <QLabel>
-#include <QWidget>
-
 #include <cmath>
 
 namespace shell {
@@ -14,11 +11,6 @@ using Clock = std::chrono::steady_clock;
 // Draws between two looks at the clock: a fraction of a millisecond.
 constexpr std::uint64_t kDrawsBetweenLooks = 1 << 14;
 
-// Dark text on a light curtain, light text on a dark one.
-QColor text_on(const QColor& background) {
-    return background.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
 }  // namespace
 
 ShuffleRunner::ShuffleRunner() {
@@ -29,14 +21,14 @@ ShuffleRunner::ShuffleRunner() {
 
 ShuffleRunner::~ShuffleRunner() { abandon(); }
 
-void ShuffleRunner::start(board::Board& b, double factor, Source next, QWidget* curtain,
+void ShuffleRunner::start(board::Board& b, board::Shuffle draws, Source next, Progress progress,
                           std::function<void()> done) {
     abandon();
     board_ = &b;
-    shuffle_ = board::start_shuffle(b, factor);
+    shuffle_ = draws;
     next_ = std::move(next);
+    progress_ = std::move(progress);
     done_ = std::move(done);
-    curtain_ = curtain;
     started_ = Clock::now();
     run_slice(first_slice);
 }
@@ -45,8 +37,8 @@ void ShuffleRunner::abandon() {
     resume_.stop();
     board_ = nullptr;
     next_ = nullptr;
+    progress_ = nullptr;
     done_ = nullptr;
-    if (progress_) progress_->hide();
 }
 
 void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
@@ -58,27 +50,9 @@ void ShuffleRunner::run_slice(std::chrono::milliseconds budget) {
         finish();
         return;
     }
-    if (Clock::now() - started_ >= quiet) show_progress();
-    resume_.start();
-}
-
-void ShuffleRunner::show_progress() {
-    if (!curtain_) return;
-    if (!progress_) {
-        progress_ = new QLabel(curtain_);
-        progress_->setObjectName("progress");
-        progress_->setAlignment(Qt::AlignCenter);
-        QFont font = progress_->font();
-        font.setPointSizeF(font.pointSizeF() * 2);
-        progress_->setFont(font);
-    }
-    QPalette palette = progress_->palette();
-    palette.setColor(QPalette::WindowText, text_on(curtain_->palette().color(QPalette::Window)));
-    progress_->setPalette(palette);
-    progress_->setGeometry(curtain_->rect());
     const double share = double(shuffle_.made) / double(shuffle_.total);  // total > made here
-    progress_->setText(QStringLiteral("Míchám… %1 %").arg(int(std::floor(share * 100))));
-    progress_->show();
+    if (Progress tell = progress_) tell(int(std::floor(share * 100)), Clock::now() - started_ >= quiet);
+    if (board_) resume_.start();  // unless the one told ended the shuffle
 }
 
 void ShuffleRunner::finish() {

@@ -1,9 +1,8 @@
-// Runs the main window's shuffle from the event loop, a slice at a time, so
-// that the window keeps answering while a huge factor shuffles.
+// Runs the game's shuffle from the event loop, a slice at a time, so that
+// the window keeps answering while a huge factor shuffles.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -11,15 +10,15 @@
 
 #include "board/board.h"
 
-class QLabel;
-class QWidget;
-
 namespace shell {
 
 class ShuffleRunner : public QObject {
     Q_OBJECT
 public:
     using Source = std::function<double()>;  // numbers in [0, 1)
+    // The share of the draws made so far, in percent, after a slice that
+    // left draws to make; shown once the shuffle has run for quiet.
+    using Progress = std::function<void(int percent, bool shown)>;
 
     // Time the draws may hold the event loop at one go: under a frame, and
     // two frames for the first slice, inside the click, which a shuffle of
@@ -32,30 +31,26 @@ public:
     ShuffleRunner();
     ~ShuffleRunner() override;
 
-    // Starts the shuffle of b with factor, its draws from next: the button is
-    // hidden at once, the first slice runs inside this call, and the rest
-    // from the event loop. Once every draw is made the game starts
-    // (board::finish_shuffle) and done runs; a shuffle that fits in one slice
-    // ends before this returns. b and curtain must outlive the shuffle.
-    void start(board::Board& b, double factor, Source next, QWidget* curtain, std::function<void()> done);
+    // Runs the draws of a shuffle that board::start_shuffle began on b, from
+    // next: the first slice inside this call, the rest from the event loop.
+    // Once every draw is made the game starts (board::finish_shuffle) and
+    // done runs; a shuffle that fits in one slice ends before this returns.
+    // b must outlive the shuffle.
+    void start(board::Board& b, board::Shuffle draws, Source next, Progress progress, std::function<void()> done);
 
     // Drops the shuffle under way, if any: no further draw, done does not
     // run, and the board stays as the draws so far left it.
     void abandon();
 
-    bool running() const { return board_ != nullptr; }
-
 private:
     void run_slice(std::chrono::milliseconds budget);
-    void show_progress();
     void finish();
 
     board::Board* board_ = nullptr;  // set while a shuffle runs
     board::Shuffle shuffle_;
     Source next_;
+    Progress progress_;
     std::function<void()> done_;
-    QPointer<QWidget> curtain_;
-    QPointer<QLabel> progress_;  // a child of the curtain, made when first needed
     std::chrono::steady_clock::time_point started_;
     QTimer resume_;  // zero interval: the next slice, once pending events are handled
 };

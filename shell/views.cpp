@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 
 #include "shell/twips.h"
 
@@ -112,6 +115,37 @@ void Shape::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
+Curtain::Curtain(QWidget* parent) : QWidget(parent) { setObjectName("curtain"); }
+
+void Curtain::lower_now() {
+    if (progress_) progress_->hide();
+    show();
+    raise();
+    repaint();  // the curtain is on screen while the first draws run
+}
+
+void Curtain::lift() {
+    if (progress_) progress_->hide();
+    hide();
+}
+
+void Curtain::show_progress(int percent) {
+    if (!progress_) {
+        progress_ = new QLabel(this);
+        progress_->setObjectName("progress");
+        progress_->setAlignment(Qt::AlignCenter);
+        QFont font = progress_->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        progress_->setFont(font);
+    }
+    // Dark text on a light curtain, light text on a dark one.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    set_text_colour(progress_, dark ? QColor(Qt::white) : QColor(Qt::black));
+    progress_->setGeometry(rect());
+    progress_->setText(QStringLiteral("Míchám… %1 %").arg(percent));
+    progress_->show();
+}
+
 void Panel::setReadElsewhere(QWidget* control, bool elsewhere) {
     elsewhere_.removeAll(control);
     if (elsewhere) elsewhere_.append(control);
@@ -129,6 +163,25 @@ ToolWindow::ToolWindow(QWidget* main, const char* name, const QString& title, in
 void ToolWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     emit closed();
+}
+
+// Centres a window's frame on its screen, at the size it shows at: a pending
+// layout is applied first (a main window takes its fixed size only then), and
+// the frame counts with its title bar and border once the system has put them on.
+static void centre(QWidget* w) {
+    if (w->layout()) w->layout()->activate();
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect r(QPoint(), w->frameGeometry().size());
+    r.moveCenter(screen->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+void show_centred(QWidget* w) {
+    centre(w);
+    const QSize before = w->frameGeometry().size();
+    w->show();
+    if (w->frameGeometry().size() != before) centre(w);
 }
 
 QLabel* text_label(QWidget* parent, const char* name, const QString& text, QRect r, bool bold) {

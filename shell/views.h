@@ -81,6 +81,22 @@ private:
     QColor border_;
 };
 
+// What covers the board while it is shuffled, in the window's colour. A
+// shuffle that takes a while shows its progress on it, in text that stands
+// out from that colour.
+class Curtain : public QWidget {
+    Q_OBJECT
+public:
+    explicit Curtain(QWidget* parent);
+    // Down over the board, on screen before this returns, without progress.
+    void lower_now();
+    void lift();
+    void show_progress(int percent);
+
+private:
+    QLabel* progress_ = nullptr;  // made when first needed
+};
+
 // A panel of controls (the main window's client area). Assistive technology
 // reads its controls as Qt lists them, less those that its window has said
 // are read through another control (a caption that a control's name reads).
@@ -111,6 +127,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
 };
+
+// Shows a window centred on its screen.
+void show_centred(QWidget* w);
 
 // A text label as the windows lay them out: text from the top left corner,
 // wrapped at the label's width, in bold when asked.

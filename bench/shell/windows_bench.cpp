@@ -458,7 +458,9 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
                 ahead.add(clock.time([&] { return chooser_view(w); }, [] { press(Qt::Key_Right); }));
             }
             await(state, [&] { return chooser_at_rest(w, entry + 2, photos); }, "the chooser does not settle");
-            ok.add(clock.time([&] { return w.findChild<ui::ImageView*>(QStringLiteral("tileImage1")); },
+            // The preview beside the board takes the game's picture with the
+            // board, and is painted with it.
+            ok.add(clock.time([&] { return w.findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview"); },
                               [] { press(Qt::Key_Return); }));
             await(state, [&] { return !support::chooser_of(w) && QApplication::activeWindow() == &w; }, "the chooser does not close");
         }

@@ -117,10 +117,10 @@ TEST_F(HungCard, TheWindowsGoOnAndQuitWithoutWaitingForTheRead) {
 
     // A game on a.jpg, played to its end.
     click("okButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser() && w().game().phase == board::Phase::ready; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser() && w().game().board().phase == board::Phase::ready; }, 60000));
     QTest::mouseClick(w().findChild<QPushButton*>(QStringLiteral("shuffleButton")), Qt::LeftButton);
-    ASSERT_EQ(w().game().phase, board::Phase::playing);
-    for (int k : support::solve(w().game())) started_->click_tile(k);
+    ASSERT_EQ(w().game().board().phase, board::Phase::playing);
+    for (int k : support::solve(w().game().board())) started_->click_tile(k);
     w().check_completion();
     EXPECT_EQ(started_->messages.texts, QStringList{kComplete});
 
@@ -169,7 +169,7 @@ TEST_F(HungCard, TheWindowShowsWhileAStartUpReadHangs) {
         EXPECT_EQ(hold, c.held.toStdString() + " 0");
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
         EXPECT_TRUE(card_->held_reads().empty());  // the window did not read it again meanwhile
-        EXPECT_EQ(w.game().phase, board::Phase::intro);
+        EXPECT_EQ(w.game().board().phase, board::Phase::intro);
         ASSERT_TRUE(support::active(&w));
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(support::chooser_of(w), nullptr);  // not before the list is there

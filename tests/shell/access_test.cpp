@@ -13,7 +13,7 @@
 namespace shell {
 namespace {
 
-using support::Game;
+using support::PlayFolder;
 using support::Started;
 
 QAccessibleInterface* face(QObject* o) {
@@ -53,10 +53,13 @@ QStringList child_names(QAccessibleInterface* i) {
 }
 
 struct Access : ::testing::Test {
-    Game g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
+    PlayFolder g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
     Started s;
     QObject* named(const QString& n) const { return s.w.findChild<QObject*>(n); }
-    QObject* tile(int k) const { return named(QStringLiteral("tileFrame%1").arg(k)); }
+    // The name that tile k (1..16) is read by where it stands now.
+    QString tile_name(int k) const {
+        return shell::BoardSpeech::tile_name(k, s.w.game().board().slot[std::size_t(k)]);
+    }
     QWidget* board_area() const { return s.w.findChild<QWidget*>("boardArea"); }
     QAccessibleInterface* board() const { return face(named("boardArea")); }
     // The cell of slot 1..16.
@@ -73,19 +76,17 @@ struct Access : ::testing::Test {
             s.new_game();
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == named("shuffleButton"); }, 10000));
             s.w.shuffle_clicked();
-        } while (board::solved(s.w.game()));
+        } while (board::solved(s.w.game().board()));
         ASSERT_TRUE(board_area()->hasFocus());
         QCoreApplication::processEvents();  // what the focus coming in tells, from the event loop
     }
 };
 
 TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
-    s.new_game();  // a.png
-    EXPECT_EQ(face(tile(7))->role(), QAccessible::Button);
-    EXPECT_EQ(name(tile(7)), QStringLiteral("Dílek 7, řádek 2, sloupec 3"));
-    EXPECT_EQ(name(tile(13)), QStringLiteral("Dílek 13, řádek 4, sloupec 1"));
-    EXPECT_EQ(name(tile(16)), QStringLiteral("Volné pole, řádek 4, sloupec 4"));
-    EXPECT_TRUE(actions(tile(16)).isEmpty());
+    s.new_game();  // a.png, every tile home
+    EXPECT_EQ(cell(7)->text(QAccessible::Name), QStringLiteral("Dílek 7, řádek 2, sloupec 3"));
+    EXPECT_EQ(cell(13)->text(QAccessible::Name), QStringLiteral("Dílek 13, řádek 4, sloupec 1"));
+    EXPECT_EQ(cell(16)->text(QAccessible::Name), QStringLiteral("Volné pole, řádek 4, sloupec 4"));
     EXPECT_EQ(name(named("moveCounter")), QStringLiteral("Počet tahů: 0"));
     EXPECT_EQ(name(named("preview")), QStringLiteral("a.png"));
     EXPECT_EQ(face(named("webLink"))->role(), QAccessible::Link);
@@ -103,18 +104,18 @@ TEST_F(Access, EveryControlAPlayerUsesHasACzechName) {
 }
 
 // The board holds its sixteen cells in reading order, each read as the tile
-// standing in it; the tile frames are not listed beside the board.
+// standing in it, and nothing else.
 TEST_F(Access, TheBoardIsAGridOfCellsReadAsTheTilesInThem) {
     play();
     if (HasFatalFailure()) return;
-    const board::Board& b = s.w.game();
+    const board::Board& b = s.w.game().board();
     ASSERT_EQ(board()->childCount(), 16);
     for (int k = 1; k <= 16; ++k) {
         const int slot = b.slot[k];
         QAccessibleInterface* c = cell(slot);
         ASSERT_NE(c, nullptr) << "slot " << slot;
         EXPECT_EQ(c->role(), QAccessible::Cell) << "slot " << slot;
-        EXPECT_EQ(c->text(QAccessible::Name), name(tile(k))) << "slot " << slot;
+        EXPECT_EQ(c->text(QAccessible::Name), tile_name(k)) << "slot " << slot;
         EXPECT_EQ(c->parent(), board()) << "slot " << slot;
         EXPECT_EQ(board()->indexOfChild(c), slot - 1);
         EXPECT_EQ(board()->childAt(c->rect().center().x(), c->rect().center().y()), c) << "slot " << slot;
@@ -124,12 +125,9 @@ TEST_F(Access, TheBoardIsAGridOfCellsReadAsTheTilesInThem) {
         QAccessibleActionInterface* a = c->actionInterface();
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->actionNames().isEmpty(), k == 16) << "slot " << slot;
-        EXPECT_EQ(face(tile(k))->parent(), board()) << "tile " << k;
     }
+    EXPECT_TRUE(board_area()->findChildren<QWidget*>().isEmpty()) << "the board paints its tiles itself";
     QAccessibleInterface* client = face(named("client"));
-    for (int i = 0; i < client->childCount(); ++i)
-        EXPECT_EQ(qobject_cast<ui::TileFrame*>(client->child(i)->object()), nullptr)
-            << client->child(i)->text(QAccessible::Name).toStdString() << " listed beside the board";
     EXPECT_EQ(client->indexOfChild(board()), child_names(client).indexOf("Hrací plocha"));
 }
 
@@ -139,11 +137,11 @@ TEST_F(Access, TheBoardIsAGridOfCellsReadAsTheTilesInThem) {
 TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
     play();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().hole));
+    EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().board().hole));
     EXPECT_EQ(board()->focusChild(), nullptr);
     // A tile moved and moved back, then the way home: the same tile twice in
     // a row still shows a change of focus.
-    const board::Board& b = s.w.game();
+    const board::Board& b = s.w.game().board();
     const int first = board::tile_sliding(b, board::Slide::left) ? board::tile_sliding(b, board::Slide::left)
                                                                  : board::tile_sliding(b, board::Slide::right);
     std::vector<int> clicks{first, first};
@@ -151,9 +149,9 @@ TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
     QAccessibleInterface* last = nullptr;
     for (std::size_t n = 0; n < clicks.size(); ++n) {
         const int k = clicks[n];
-        const int hole = s.w.game().hole;
+        const int hole = s.w.game().board().hole;
         s.click_tile(k);
-        ASSERT_EQ(s.w.game().slot[k], hole) << "tile " << k;
+        ASSERT_EQ(s.w.game().board().slot[k], hole) << "tile " << k;
         QAccessibleInterface* focused = board()->focusChild();
         ASSERT_EQ(focused, cell(hole)) << "move " << n + 1;
         EXPECT_NE(focused, last) << "the same cell twice in a row is not heard";
@@ -167,7 +165,7 @@ TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
             }
         }
     }
-    EXPECT_TRUE(board::solved(s.w.game()));
+    EXPECT_TRUE(board::solved(s.w.game().board()));
     // A key that moves nothing changes nothing: the hole is in the corner.
     for (int key : {Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(board_area(), Qt::Key(key));
     EXPECT_EQ(board()->focusChild(), last);
@@ -184,37 +182,37 @@ TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
 // A move by key and by an accessible press go through the one path of a
 // click, and are shown alike.
 TEST_F(Access, APressMovesATileExactlyAsAClickDoes) {
-    do_press(tile(15));  // intro: the picture covers the board
+    do_press_cell(15);  // intro: the picture covers the board
     s.new_game();
-    do_press(tile(15));  // ready: the shuffle button is shown
-    EXPECT_EQ(s.w.game().hole, 16);
+    do_press_cell(15);  // ready: the shuffle button is shown
+    EXPECT_EQ(s.w.game().board().hole, 16);
     EXPECT_EQ(board()->focusChild(), nullptr);
     play();
     if (HasFatalFailure()) return;
-    const std::vector<int> clicks = support::solve(s.w.game());
+    const std::vector<int> clicks = support::solve(s.w.game().board());
     for (std::size_t n = 0; n < clicks.size(); ++n) {
         const int k = clicks[n];
-        const int hole = s.w.game().hole;
-        // By turns: the frame's press, the press of the cell it stands in,
-        // the press of that cell while the focus is elsewhere, an arrow.
+        const int hole = s.w.game().board().hole;
+        // By turns: a click, the press of the cell it stands in, the press
+        // of that cell while the focus is elsewhere, an arrow.
         switch (n % 4) {
-        case 0: do_press(tile(k)); break;
-        case 1: do_press_cell(s.w.game().slot[k]); break;
+        case 0: s.click_tile(k); break;
+        case 1: do_press_cell(s.w.game().board().slot[k]); break;
         case 2:
             s.w.findChild<QWidget*>("webLink")->setFocus();
-            do_press_cell(s.w.game().slot[k]);
+            do_press_cell(s.w.game().board().slot[k]);
             EXPECT_TRUE(board_area()->hasFocus()) << "a press that moved a tile gives the board the keys";
             QCoreApplication::processEvents();  // the move is told once the focus is in
             break;
-        case 3: QTest::keyClick(board_area(), arrow_for(s.w.game(), k)); break;
+        case 3: QTest::keyClick(board_area(), arrow_for(s.w.game().board(), k)); break;
         }
-        ASSERT_EQ(s.w.game().slot[k], hole);
+        ASSERT_EQ(s.w.game().board().slot[k], hole);
         QAccessibleInterface* focused = board()->focusChild();
         ASSERT_NE(focused, nullptr) << "move " << n + 1;
         EXPECT_EQ(focused->text(QAccessible::Name) + ". " + focused->text(QAccessible::Description),
-                  name(tile(k)) + ". " + name(named("moveCounter")));
+                  tile_name(k) + ". " + name(named("moveCounter")));
     }
-    EXPECT_TRUE(board::solved(s.w.game()));
+    EXPECT_TRUE(board::solved(s.w.game().board()));
     EXPECT_EQ(name(named("moveCounter")), QStringLiteral("Počet tahů: %1").arg(clicks.size()));
     // The completion is the message box's to read, as an alert; the board's
     // name does not carry it too.
@@ -231,12 +229,12 @@ TEST_F(Access, AMoveUnheardIsToldAsTheFocusComesInUnlessTheTilesWereLaidAnew) {
         play();
         if (HasFatalFailure()) return;
         s.w.findChild<QWidget*>("webLink")->setFocus();
-        const int k = board::tile_sliding(s.w.game(), board::Slide::left)
-                          ? board::tile_sliding(s.w.game(), board::Slide::left)
-                          : board::tile_sliding(s.w.game(), board::Slide::right);
-        const int hole = s.w.game().hole;
+        const int k = board::tile_sliding(s.w.game().board(), board::Slide::left)
+                          ? board::tile_sliding(s.w.game().board(), board::Slide::left)
+                          : board::tile_sliding(s.w.game().board(), board::Slide::right);
+        const int hole = s.w.game().board().hole;
         s.click_tile(k);
-        ASSERT_EQ(s.w.game().slot[k], hole);
+        ASSERT_EQ(s.w.game().board().slot[k], hole);
         ASSERT_FALSE(board_area()->hasFocus());
         if (new_game) {
             // The chooser's Ok, without the chooser: the focus goes to the
@@ -247,11 +245,11 @@ TEST_F(Access, AMoveUnheardIsToldAsTheFocusComesInUnlessTheTilesWereLaidAnew) {
                 s.w.start_new_game(picture, QStringLiteral("c.png"));
                 QCoreApplication::processEvents();
                 s.w.shuffle_clicked();
-            } while (board::solved(s.w.game()));
+            } while (board::solved(s.w.game().board()));
             ASSERT_TRUE(board_area()->hasFocus());
             QCoreApplication::processEvents();
             EXPECT_EQ(board()->focusChild(), nullptr) << "after a new game";
-            EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().hole));
+            EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, ") + place_of(s.w.game().board().hole));
         } else {
             board_area()->setFocus();
             QCoreApplication::processEvents();
@@ -285,8 +283,8 @@ TEST_F(Access, TheCounterIsReadOnceAndEveryPictureHasAName) {
     play();
     if (HasFatalFailure()) return;
     check_pictures("in a game");
-    s.click_tile(board::tile_sliding(s.w.game(), board::Slide::left) ? board::tile_sliding(s.w.game(), board::Slide::left)
-                                                                     : board::tile_sliding(s.w.game(), board::Slide::right));
+    s.click_tile(board::tile_sliding(s.w.game().board(), board::Slide::left) ? board::tile_sliding(s.w.game().board(), board::Slide::left)
+                                                                     : board::tile_sliding(s.w.game().board(), board::Slide::right));
     const QStringList names = child_names(client);
     EXPECT_EQ(names.count(QStringLiteral("Počet tahů: 1")), 1) << names.join(" | ").toStdString();
     EXPECT_EQ(names.filter(QStringLiteral("Počet tahů")).size(), 1) << names.join(" | ").toStdString();
@@ -329,10 +327,10 @@ TEST_F(Access, AHiddenShuffleButtonIgnoresItsPressAction) {
     do {
         s.new_game();
         s.w.shuffle_clicked();
-    } while (board::solved(s.w.game()));
-    const int k = board::tile_sliding(s.w.game(), board::Slide::left);
-    do_press(tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right)));
-    const board::Board played = s.w.game();
+    } while (board::solved(s.w.game().board()));
+    const int k = board::tile_sliding(s.w.game().board(), board::Slide::left);
+    do_press_cell(s.w.game().board().slot[std::size_t(k ? k : board::tile_sliding(s.w.game().board(), board::Slide::right))]);
+    const board::Board played = s.w.game().board();
     ASSERT_EQ(played.moves, 1u);
     auto* button = static_cast<QAbstractButton*>(named("shuffleButton"));
     ASSERT_FALSE(button->isVisible());
@@ -341,19 +339,14 @@ TEST_F(Access, AHiddenShuffleButtonIgnoresItsPressAction) {
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     do_press(button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clicked.isEmpty(); }, 10000));
-    EXPECT_EQ(s.w.game().moves, 1u);
-    EXPECT_EQ(s.w.game().slot, played.slot);
+    EXPECT_EQ(s.w.game().board().moves, 1u);
+    EXPECT_EQ(s.w.game().board().slot, played.slot);
 }
 
 TEST_F(Access, TheLinkOpensOnItsPressAction) {
-    std::vector<QUrl> opened;
-    s.w.set_url_opener([&](const QUrl& u) {
-        opened.push_back(u);
-        return true;
-    });
     do_press(named("webLink"));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://vavedodov.example/")));
+    ASSERT_EQ(s.opened->size(), 1u);
+    EXPECT_EQ(s.opened->at(0), QUrl(QStringLiteral("https://vavedodov.example/")));
 }
 
 }  // namespace

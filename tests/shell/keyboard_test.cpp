@@ -10,7 +10,7 @@
 namespace shell {
 namespace {
 
-using support::Game;
+using support::PlayFolder;
 using support::Started;
 
 const QString kSolved = QStringLiteral("Obrázek je kompletní!");
@@ -24,7 +24,7 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 }
 
 struct Keyboard : ::testing::Test {
-    Game g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
+    PlayFolder g{"12632256\r\n0\r\n0\r\n1\r\n1\r\n"};
     Started s;
     void SetUp() override { ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w)); }
     QWidget* focus() const { return QApplication::focusWidget(); }
@@ -47,48 +47,48 @@ TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
     new_game();  // after Ok the shuffle is the next step: the focus is on its button
     press(Qt::Key_Space);
     ASSERT_FALSE(named("shuffleButton")->isVisible());
-    press(board::tile_sliding(s.w.game(), board::Slide::down) ? Qt::Key_Down : Qt::Key_Up);
-    const board::Board played = s.w.game();
+    press(board::tile_sliding(s.w.game().board(), board::Slide::down) ? Qt::Key_Down : Qt::Key_Up);
+    const board::Board played = s.w.game().board();
     ASSERT_EQ(played.moves, 1u);
     for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) press(key);
-    EXPECT_EQ(s.w.game().slot, played.slot);
+    EXPECT_EQ(s.w.game().board().slot, played.slot);
     EXPECT_EQ(s.counter(), "1");
     EXPECT_EQ(focus(), named("boardArea"));
 }
 
 TEST_F(Keyboard, ArrowsPlayAWholeGame) {
-    for (int tries = 0; board::solved(s.w.game()); ++tries) {  // a shuffle may lead back home
+    for (int tries = 0; board::solved(s.w.game().board()); ++tries) {  // a shuffle may lead back home
         ASSERT_LT(tries, 20) << "no shuffle left the board unsolved";
         new_game();
         if (HasFatalFailure()) return;
         press(Qt::Key_Space);
         if (HasFatalFailure()) return;
     }
-    const std::vector<int> clicks = support::solve(s.w.game());
+    const std::vector<int> clicks = support::solve(s.w.game().board());
     for (int k : clicks) {
-        const board::Board before = s.w.game();
+        const board::Board before = s.w.game().board();
         press(arrow_for(before, k));
-        ASSERT_EQ(s.w.game().slot[k], before.hole) << "tile " << k;
+        ASSERT_EQ(s.w.game().board().slot[k], before.hole) << "tile " << k;
     }
-    EXPECT_TRUE(board::solved(s.w.game()));
+    EXPECT_TRUE(board::solved(s.w.game().board()));
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
     s.w.check_completion();
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
     // Solved: the shuffle button is back and arrows, like clicks, do nothing.
-    const board::Board after = s.w.game();
+    const board::Board after = s.w.game().board();
     for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("boardArea"), Qt::Key(key));
-    EXPECT_EQ(s.w.game().slot, after.slot);
+    EXPECT_EQ(s.w.game().board().slot, after.slot);
 }
 
 TEST_F(Keyboard, ArrowsDoNothingWhereAClickDoesNothing) {
     ASSERT_EQ(focus(), named("boardArea"));
-    const board::Board intro = s.w.game();
+    const board::Board intro = s.w.game().board();
     for (int key : {Qt::Key_Right, Qt::Key_Down}) press(key);  // the intro picture covers the board
-    EXPECT_EQ(s.w.game().slot, intro.slot);
+    EXPECT_EQ(s.w.game().board().slot, intro.slot);
     new_game();  // ready: the shuffle button is shown
     for (int key : {Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(named("boardArea"), Qt::Key(key));
-    EXPECT_EQ(s.w.game().slot, intro.slot);
-    EXPECT_EQ(s.w.game().hole, 16);
+    EXPECT_EQ(s.w.game().board().slot, intro.slot);
+    EXPECT_EQ(s.w.game().board().hole, 16);
 }
 
 TEST_F(Keyboard, MenuByItsAccessKeyAndTheShortcuts) {
@@ -149,11 +149,11 @@ TEST_F(ChooserKeys, ArrowsStepAndEnterStartsTheGame) {
     press(Qt::Key_Left);
     EXPECT_EQ(preview(), QColor(0, 255, 0));
     press(Qt::Key_Enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->w.game().phase != board::Phase::intro; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->w.game().board().phase != board::Phase::intro; }, 10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(support::chooser_of(s->w), nullptr);
-    EXPECT_EQ(s->w.game().phase, board::Phase::ready);
-    const QImage game = s->w.findChild<ui::ImageView*>("tileImage1")->picture().toImage();
+    EXPECT_EQ(s->w.game().board().phase, board::Phase::ready);
+    const QImage game = support::board_picture(s->w);
     EXPECT_EQ(QColor(game.pixel(5, 5)), QColor(0, 255, 0));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ChooserKeys, EscClosesTheChooserAndChangesNothing) {
     press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(support::chooser_of(s->w), nullptr);
-    EXPECT_EQ(s->w.game().phase, board::Phase::intro);  // no new game
+    EXPECT_EQ(s->w.game().board().phase, board::Phase::intro);  // no new game
     EXPECT_TRUE(s->messages.texts.isEmpty());
     s->w.open_chooser();
     ASSERT_TRUE(support::active(support::chooser_of(s->w)));

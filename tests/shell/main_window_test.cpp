@@ -19,7 +19,7 @@
 namespace shell {
 namespace {
 
-using support::Game;
+using support::PlayFolder;
 using support::Started;
 
 const QString kMissing = QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini");
@@ -66,7 +66,7 @@ struct NoFocusNews : QObject {
 // A window started with the news of the focus kept from it, the paints of
 // its client area watched.
 struct FocusHeld {
-    Game g;
+    PlayFolder g;
     MainWindow w{shell::read_startup()};
     PaintWatch watch;
     NoFocusNews no_news;
@@ -99,14 +99,15 @@ TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
     support::MessageRecorder rec;
-    MainWindow w(shell::read_startup());
+    const support::CountedDraws draws;
+    MainWindow w(shell::read_startup(), draws.services());
     w.show_centred();
     ASSERT_EQ(rec.texts, QStringList{kMissing});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(child<ui::Line>(w, "bottomLine")->colour(), QColor(255, 0, 0));
     EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // no list
-    EXPECT_EQ(support::shuffle_draws(w), 200u);  // factor 1
+    EXPECT_EQ(support::shuffle_draws(w, draws), 200u);  // factor 1
 }
 
 // What a start leaves: its messages, the settings it applied, the list and
@@ -121,9 +122,9 @@ struct Start {
 };
 
 // Started as the program starts, the window shows once the files are applied.
-std::unique_ptr<MainWindow> started(bool on_worker) {
-    if (!on_worker) return std::make_unique<MainWindow>(shell::read_startup());
-    auto w = std::make_unique<MainWindow>(shell::read_startup().pictures);
+std::unique_ptr<MainWindow> started(bool on_worker, const support::CountedDraws& draws) {
+    if (!on_worker) return std::make_unique<MainWindow>(shell::read_startup(), draws.services());
+    auto w = std::make_unique<MainWindow>(shell::read_startup().pictures, draws.services());
     shell::start_game(*w, {}, std::chrono::hours(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));
     return w;
@@ -131,11 +132,12 @@ std::unique_ptr<MainWindow> started(bool on_worker) {
 
 Start start(bool on_worker) {
     support::MessageRecorder rec;
-    const std::unique_ptr<MainWindow> started_window = started(on_worker);
+    const support::CountedDraws draws;
+    const std::unique_ptr<MainWindow> started_window = started(on_worker, draws);
     MainWindow& w = *started_window;
     Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->hasPicture(), {}, 0};
     s.names = support::names_from_current(w);
-    s.draws = support::shuffle_draws(w);
+    s.draws = support::shuffle_draws(w, draws);
     return s;
 }
 
@@ -200,27 +202,30 @@ TEST(StartUp, WhyAFileCannotBeReadGoesToTheErrorOutput) {
 }
 
 TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
-    Game g("255\r\n65280\r\n16711680\r\n7\r\n3\r\n");  // line style 7 is refused
+    PlayFolder g("255\r\n65280\r\n16711680\r\n7\r\n3\r\n");  // line style 7 is refused
     support::MessageRecorder rec;
-    MainWindow w(shell::read_startup());
+    const support::CountedDraws draws;
+    MainWindow w(shell::read_startup(), draws.services());
     ASSERT_EQ(rec.texts, QStringList{kFaulty});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(255, 0, 0));
-    EXPECT_EQ(background(child(w, "tileFrame16")), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(support::pixel_at(support::board_of(w), support::tile_square(w, 16).center())), QColor(0, 255, 0));
     EXPECT_EQ(text_colour(child(w, "moveCaption")), QColor(0, 0, 255));
     EXPECT_EQ(child<ui::Line>(w, "bottomLine")->style(), 1);
     EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // the list was not read
-    EXPECT_EQ(support::shuffle_draws(w), 200u);  // factor 1
+    EXPECT_EQ(support::shuffle_draws(w, draws), 200u);  // factor 1
 }
 
 TEST(StartUp, SettingsColourEveryControlTheyName) {
-    Game g("255,65280,16711680,3,2.5\r\n");
-    Started s;
+    PlayFolder g("255,65280,16711680,3,2.5\r\n");
+    const support::CountedDraws draws;
+    Started s(draws.services());
     const MainWindow& w = s.w;
     EXPECT_TRUE(s.messages.texts.isEmpty());
     for (const char* name : {"client", "curtain"}) EXPECT_EQ(background(child(w, name)), QColor(255, 0, 0)) << name;
     EXPECT_EQ(child(w, "shuffleButton")->palette().color(QPalette::Button), QColor(255, 0, 0));
-    for (int k = 1; k <= 16; ++k) EXPECT_EQ(background(child(w, QStringLiteral("tileFrame%1").arg(k))), QColor(0, 255, 0));
+    for (int k = 1; k <= 16; ++k)  // no picture yet: each tile shows its face
+        EXPECT_EQ(QColor(support::pixel_at(support::board_of(w), support::tile_square(w, k).center())), QColor(0, 255, 0));
     for (const char* name : {"moveCaption", "moveCounter", "creditsLabel", "previewCaption"})
         EXPECT_EQ(text_colour(child(w, name)), QColor(0, 0, 255)) << name;
     for (const char* name : {"bottomLine", "rightLine"}) {
@@ -229,14 +234,14 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
     }
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));
-    EXPECT_EQ(child(w, "tileFrame16")->geometry(), ui::rect(5500, 5500, 1800, 1800));
+    EXPECT_EQ(support::tile_square(w, 16), ui::rect(5500, 5500, 1800, 1800));
     // The list from its first entry, and the factor.
     EXPECT_EQ(support::names_from_current(s.w), (std::vector<QString>{"a.png", "b.png"}));
-    EXPECT_EQ(support::shuffle_draws(s.w), 500u);  // factor 2.5
+    EXPECT_EQ(support::shuffle_draws(s.w, draws), 500u);  // factor 2.5
 }
 
 TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
-    Game g;
+    PlayFolder g;
     Started s;
     EXPECT_EQ(child(s.w, "client")->size(), QSize(619, 499));
     const QRect frame = s.w.frameGeometry();
@@ -246,8 +251,8 @@ TEST(StartUp, TheWindowOpensCentredAtTheSizeItShows) {
 }
 
 // Until the settings give a tile colour, tile 2 is light grey and the other
-// frames show the toolkit's own frame colour, not the window's through them.
-TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
+// tiles show the toolkit's own face colour, not the window's through them.
+TEST(StartUp, TilesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     support::GameFolder empty;
     Started s;
     ASSERT_EQ(s.messages.texts, QStringList{kMissing});
@@ -262,14 +267,12 @@ TEST(StartUp, TileFramesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     EXPECT_EQ(at(1), toolkit);
     EXPECT_EQ(at(16), toolkit);
     EXPECT_EQ(at(2), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(background(child(s.w, "tileFrame1")), toolkit);
-    EXPECT_EQ(background(child(s.w, "tileFrame2")), QColor(0xC0, 0xC0, 0xC0));
 }
 
 // The intro picture is a pixel narrower and shorter than its frame; the
 // window's colour shows in that last column and row, not the tiles'.
 TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
-    Game g("255\r\n65280\r\n0\r\n1\r\n1\r\n");  // a red window, green tiles
+    PlayFolder g("255\r\n65280\r\n0\r\n1\r\n1\r\n");  // a red window, green tiles
     Started s;
     const QImage shot = child(s.w, "client")->grab().toImage();
     const QPoint corner = child(s.w, "introFrame")->geometry().bottomRight();
@@ -295,7 +298,7 @@ TEST(StartUp, BuiltInPicturesDecodeWithTheIconsCornersSeeThrough) {
 }
 
 TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
-    Game g("255\r\n0\r\n0\r\n1\r\n1\r\n");
+    PlayFolder g("255\r\n0\r\n0\r\n1\r\n1\r\n");
     Started s;
     auto* button = child(s.w, "shuffleButton");
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
@@ -305,7 +308,7 @@ TEST(StartUp, StartupTimerTurnsTheShuffleButtonWhiteOnce) {
 }
 
 TEST(Phases, EachPhaseShowsItsControls) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
     Started s;
     EXPECT_EQ(visibility(s.w), (Visible{true, false, false, false, false, false}));  // intro
     s.new_game();
@@ -323,7 +326,7 @@ TEST(Phases, EachPhaseShowsItsControls) {
 }
 
 TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
     Started s;
     s.new_game();
     s.w.shuffle_clicked();
@@ -341,10 +344,11 @@ TEST(Completion, ASolvedShuffleIsAnnouncedOnceEvenWhenATickComesDuringTheMessage
 // The message box runs its own event loop, where the chooser's "Ok" may start
 // a new game, and its shuffle too; closing the box must not undo them.
 TEST(Completion, ANewGameStartedDuringTheMessageStays) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n0.005\r\n");  // one draw: tile 12 or 15 may move
-    Started s;
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0.005\r\n");  // one draw: tile 12 or 15 may move
+    MainWindow::Services services = support::test_services();
+    services.shuffle_sources = [] { return [] { return (12 - 0.5) / 16; }; };  // draws tile 12, which moves
+    Started s(std::move(services));
     s.new_game();
-    s.w.set_shuffle_source([] { return [] { return (12 - 0.5) / 16; }; });  // draws tile 12, which moves
     s.w.shuffle_clicked();
     s.click_tile(12);  // back home
     s.w.open_chooser();
@@ -357,77 +361,87 @@ TEST(Completion, ANewGameStartedDuringTheMessageStays) {
     };
     s.w.check_completion();
     ASSERT_EQ(s.messages.texts, QStringList{kSolved});
-    EXPECT_EQ(s.w.game().phase, board::Phase::playing);
-    EXPECT_EQ(s.w.game().moves, 0u);
+    EXPECT_EQ(s.w.game().board().phase, board::Phase::playing);
+    EXPECT_EQ(s.w.game().board().moves, 0u);
     EXPECT_EQ(visibility(s.w), (Visible{false, false, true, true, true, false}));  // playing
     s.w.check_completion();  // the new game is not solved: nothing more to say
     EXPECT_EQ(s.messages.texts.size(), 1);
     // Solved again, the new game is told in its turn: the check goes on.
     s.messages.during = nullptr;
     s.click_tile(12);
-    ASSERT_TRUE(board::solved(s.w.game()));
+    ASSERT_TRUE(board::solved(s.w.game().board()));
     s.w.check_completion();
     EXPECT_EQ(s.messages.texts, (QStringList{kSolved, kSolved}));
 }
 
 TEST(Play, AShuffledGameIsSolvedByThePlayersClicks) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n1\r\n");
     Started s;
     s.new_game();
     // Before the shuffle the button is shown and tiles ignore clicks.
-    const board::Board before = s.w.game();
+    const board::Board before = s.w.game().board();
     s.click_tile(12);
-    EXPECT_EQ(s.w.game().slot, before.slot);
+    EXPECT_EQ(s.w.game().board().slot, before.slot);
 
     do {
         s.new_game();
         s.w.shuffle_clicked();
-    } while (board::solved(s.w.game()));  // a shuffle may lead back home; try again
-    const std::vector<int> clicks = support::solve(s.w.game());
+    } while (board::solved(s.w.game().board()));  // a shuffle may lead back home; try again
+    const std::vector<int> clicks = support::solve(s.w.game().board());
+    // a.png's quadrants: red, green, blue, yellow.
+    const auto quadrant = [](int k) {
+        static const QColor colours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 0)};
+        return colours[((k - 1) / 8) * 2 + ((k - 1) % 4) / 2];
+    };
     for (int k : clicks) {
+        const int hole = s.w.game().board().hole;
         s.click_tile(k);
-        // Each frame stands where the board says.
-        const board::Point at = s.w.game().position(k);
-        EXPECT_EQ(child(s.w, QStringLiteral("tileFrame%1").arg(k))->pos(), QPoint(ui::px(at.left), ui::px(at.top)));
+        // The tile shows its square of the picture where the hole was, and
+        // the hole shows the tile colour where the tile was.
+        const QImage shot = support::board_of(s.w)->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(support::board_of(s.w)->cell_rect(hole - 1).center())), quadrant(k)) << "tile " << k;
+        EXPECT_EQ(QColor(shot.pixel(support::tile_square(s.w, 16).center())), QColor(Qt::black)) << "tile " << k;
     }
-    EXPECT_TRUE(board::solved(s.w.game()));
+    EXPECT_TRUE(board::solved(s.w.game().board()));
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
     EXPECT_TRUE(s.messages.texts.isEmpty());
     s.w.check_completion();
     EXPECT_EQ(s.messages.texts, QStringList{kSolved});
 
     // Solved: clicks are ignored and the count stays.
-    const board::Board after = s.w.game();
+    const board::Board after = s.w.game().board();
     s.click_tile(12);
     s.click_tile(15);
-    EXPECT_EQ(s.w.game().slot, after.slot);
+    EXPECT_EQ(s.w.game().board().slot, after.slot);
     EXPECT_EQ(s.counter(), QString::number(clicks.size()));
 }
 
 // A tile takes a click as a button does: pressed and released on its own
 // square it moves; released over a neighbour, nothing moves.
 TEST(Play, ATileMovesOnlyWhenReleasedOnItsOwnSquare) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
     Started s;
     s.new_game();
     QTest::mouseClick(child<QPushButton>(s.w, "shuffleButton"), Qt::LeftButton);
-    ASSERT_EQ(s.w.game().phase, board::Phase::playing);
-    auto* tile15 = child<ui::TileFrame>(s.w, "tileFrame15");  // beside the hole
-    const QPoint inside(60, 60), over_tile14(-60, 60), over_the_hole(180, 60);
+    ASSERT_EQ(s.w.game().board().phase, board::Phase::playing);
+    ui::BoardView* board = support::board_of(s.w);
+    const QRect tile15 = support::tile_square(s.w, 15);  // beside the hole
+    const QPoint inside = tile15.topLeft() + QPoint(60, 60);
+    const QPoint over_tile14 = inside - QPoint(120, 0), over_the_hole = inside + QPoint(120, 0);
     for (const QPoint released : {over_tile14, over_the_hole}) {
-        QTest::mousePress(tile15, Qt::LeftButton, {}, inside);
-        QTest::mouseRelease(tile15, Qt::LeftButton, {}, released);
+        QTest::mousePress(board, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(board, Qt::LeftButton, {}, released);
     }
-    EXPECT_EQ(s.w.game().moves, 0u);
-    EXPECT_EQ(s.w.game().slot[15], 15);
-    QTest::mousePress(tile15, Qt::LeftButton, {}, inside);
-    QTest::mouseRelease(tile15, Qt::LeftButton, {}, QPoint(110, 110));  // its square's far corner
-    EXPECT_EQ(s.w.game().moves, 1u);
-    EXPECT_EQ(s.w.game().slot[15], 16);
+    EXPECT_EQ(s.w.game().board().moves, 0u);
+    EXPECT_EQ(s.w.game().board().slot[15], 15);
+    QTest::mousePress(board, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(board, Qt::LeftButton, {}, tile15.bottomRight());  // its square's far corner
+    EXPECT_EQ(s.w.game().board().moves, 1u);
+    EXPECT_EQ(s.w.game().board().slot[15], 16);
 }
 
 TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
-    Game g("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");
+    PlayFolder g("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");
     Started s;
     s.new_game();
     QWidget* client = child(s.w, "client");
@@ -441,16 +455,14 @@ TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
     EXPECT_EQ(at(4), QColor(0, 255, 0));
     EXPECT_EQ(at(13), QColor(0, 0, 255));
     EXPECT_EQ(at(15), QColor(255, 255, 0));
+    EXPECT_EQ(at(10), QColor(0, 0, 255));  // a square inside the picture, shifted by its home
     EXPECT_EQ(at(16), QColor(0, 255, 0));  // hole: the tile background
-    EXPECT_EQ(child(s.w, "tileImage16")->size(), QSize(0, 0));
-    EXPECT_EQ(child(s.w, "tileImage7")->size(), QSize(480, 480));
-    EXPECT_EQ(child(s.w, "tileImage7")->pos(), QPoint(-240, -120));
 }
 
 // Past nine and ninety-nine the count is read whole: every digit is in the
 // label's width, and in the name a screen reader reads.
 TEST(Play, TheCounterShowsEveryDigitPastNineAndNinetyNine) {
-    Game g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
+    PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");
     Started s;
     s.new_game();
     s.w.shuffle_clicked();
@@ -466,17 +478,63 @@ TEST(Play, TheCounterShowsEveryDigitPastNineAndNinetyNine) {
 }
 
 TEST(Link, TheLinkImageOpensTheFixedAddressEachClick) {
-    Game g;
-    Started s;
-    std::vector<QUrl> opened;
-    s.w.set_url_opener([&](const QUrl& u) {
-        opened.push_back(u);
+    PlayFolder g;
+    auto opened = std::make_shared<std::vector<QUrl>>();
+    MainWindow::Services services = support::test_services(opened);
+    services.open_url = [opened](const QUrl& u) {
+        opened->push_back(u);
         return false;  // a failure to open is ignored
-    });
+    };
+    Started s(std::move(services));
     QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(child(s.w, "webLink"), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://vavedodov.example/")));
+    ASSERT_EQ(opened->size(), 2u);
+    EXPECT_EQ(opened->at(0), QUrl(QStringLiteral("https://vavedodov.example/")));
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// The regions a widget paints.
+struct Paints : QObject {
+    std::vector<QRegion> regions;
+    explicit Paints(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+// A move paints the board once, and only the two squares that it changed.
+TEST(Play, AMoveDrawsTheBoardOnceAndOnlyItsTwoSquares) {
+    support::PlayFolder g("12632256\r\n0\r\n0\r\n1\r\n0\r\n");  // factor 0: the shuffle leaves the board solved
+    support::Started s;
+    s.new_game();
+    s.w.shuffle_clicked();
+    ui::BoardView* board = support::board_of(s.w);
+    {
+        // The window's first paint waits for its activation.
+        Paints shown(board);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.regions.empty(); }, 60000));
+        QCoreApplication::processEvents();  // what the new game left to paint
+    }
+    for (const int k : {15, 11, 11}) {
+        const QRect from = support::tile_square(s.w, k);
+        Paints paints(board);
+        s.click_tile(k);
+        const QRect to = support::tile_square(s.w, k);
+        ASSERT_NE(from, to) << "tile " << k << " did not move";
+        // The update is posted as the move is made: by the time the loop has
+        // run what was posted, every paint of the move has come.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }, 60000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(paints.regions.size(), 1u) << "tile " << k;
+        EXPECT_TRUE((paints.regions[0] - QRegion(from) - QRegion(to)).isEmpty())
+            << "tile " << k << " painted " << paints.regions[0].boundingRect().x() << "," << paints.regions[0].boundingRect().y() << " " << paints.regions[0].boundingRect().width() << "x" << paints.regions[0].boundingRect().height();
+    }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ QRgb centre(const QImage& image) { return image.isNull() ? 0 : image.pixel(image
 }
 
 QRgb game_colour(const MainWindow& w) {
-    return centre(w.findChild<ui::ImageView*>("tileImage1")->picture().toImage());
+    return centre(support::board_picture(w));
 }
 
 bool chooser_open(const MainWindow& w) { return support::chooser_of(w) != nullptr; }
@@ -110,7 +110,7 @@ TEST_F(CommandLine, APhotoAFolderOrBothLeadToAGameOnTheFirst) {
         w->open_chooser();
         play_chooser(*w);
         EXPECT_TRUE(near(game_colour(*w), c.first));
-        EXPECT_EQ(w->game().phase, board::Phase::ready);
+        EXPECT_EQ(w->game().board().phase, board::Phase::ready);
         EXPECT_EQ(support::names_from_current(*w), file_names(c.list));  // the game was on the first
     }
     EXPECT_TRUE(messages->texts.isEmpty());  // no settings anywhere, and not a word about it
@@ -147,7 +147,7 @@ TEST_F(CommandLine, NothingReadableGivesAnEmptyListNoPathGivesTheListFile) {
     EXPECT_EQ(w->background_colour(), QColor(0, 128, 0));
     EXPECT_EQ(support::names_from_current(*w), std::vector<QString>{"Bez obrázku"});
     play_chooser(*w);
-    EXPECT_TRUE(w->findChild<ui::ImageView*>("tileImage1")->picture().isNull());
+    EXPECT_FALSE(support::game_has_picture(*w));
     EXPECT_TRUE(messages->texts.isEmpty());
 
     start({});
@@ -208,7 +208,7 @@ std::unique_ptr<QMimeData> files(const QStringList& paths) {
 QPoint middle_of(const QWidget* control) { return control->mapTo(control->window(), control->rect().center()); }
 
 struct Drops : ::testing::Test {
-    support::Game game;  // a.png and b.png listed, settings of factor 1
+    support::PlayFolder game;  // a.png and b.png listed, settings of factor 1
     std::unique_ptr<support::Started> s;
     void SetUp() override {
         photo(game.folder, "fotky/IMG_10.jpg", kGreen);
@@ -299,8 +299,9 @@ TEST_F(Drops, ADropWhileOkWaitsLeavesThePictureConfirmed) {
     support::SlowPicture slow;
     s.reset();
     game.folder.list({"slow.png", "a.png"});
-    s = std::make_unique<support::Started>();
-    w().set_picture_decoder(slow.decoder());
+    MainWindow::Services services = support::test_services();
+    services.decode = slow.decoder();
+    s = std::make_unique<support::Started>(std::move(services));
     w().open_chooser();
     PictureChooser* chooser = support::chooser_of(w());
     ASSERT_NE(chooser, nullptr);
@@ -311,9 +312,9 @@ TEST_F(Drops, ADropWhileOkWaitsLeavesThePictureConfirmed) {
     ASSERT_TRUE(support::active(&w()));
     EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
     ASSERT_TRUE(support::active(chooser));
-    EXPECT_EQ(w().game().phase, board::Phase::intro);
+    EXPECT_EQ(w().game().board().phase, board::Phase::intro);
     slow.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::ready; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().board().phase == board::Phase::ready; }, 10000));
     EXPECT_TRUE(near(game_colour(w()), 0x000000));
     // The next chooser opens on the photo, after the list's own entries.
     EXPECT_EQ(support::names_from_current(w()), std::vector<QString>{"léto.jpg"});
@@ -325,28 +326,28 @@ TEST_F(Drops, ADropWhileOkWaitsLeavesThePictureConfirmed) {
 TEST_F(Drops, ADropDuringAGameLeavesTheGameAlone) {
     s->new_game();
     w().shuffle_clicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().phase == board::Phase::playing; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().game().board().phase == board::Phase::playing; }, 10000));
     // A tile beside the hole, whichever side it is on.
     const auto movable = [&] {
         for (board::Slide d : {board::Slide::left, board::Slide::right, board::Slide::up, board::Slide::down})
-            if (const int k = board::tile_sliding(w().game(), d)) return k;
+            if (const int k = board::tile_sliding(w().game().board(), d)) return k;
         return 0;
     };
     s->click_tile(movable());
-    const board::Board before = w().game();
+    const board::Board before = w().game().board();
     ASSERT_EQ(before.moves, 1u);
 
     EXPECT_TRUE(drop_on(&w(), over_board(), *files({at("léto.jpg")})));
     chooser_opens();
-    EXPECT_EQ(w().game().slot, before.slot);
-    EXPECT_EQ(w().game().moves, before.moves);
-    EXPECT_EQ(w().game().phase, board::Phase::playing);
+    EXPECT_EQ(w().game().board().slot, before.slot);
+    EXPECT_EQ(w().game().board().moves, before.moves);
+    EXPECT_EQ(w().game().board().phase, board::Phase::playing);
     EXPECT_EQ(s->counter(), "1");
     s->click_tile(movable());  // the game goes on from where it was
-    EXPECT_EQ(w().game().moves, 2u);
+    EXPECT_EQ(w().game().board().moves, 2u);
     // and its completion is told as ever.
-    for (int k : support::solve(w().game())) s->click_tile(k);
-    ASSERT_TRUE(board::solved(w().game()));
+    for (int k : support::solve(w().game().board())) s->click_tile(k);
+    ASSERT_TRUE(board::solved(w().game().board()));
     w().check_completion();
     EXPECT_EQ(s->messages.texts, QStringList{QStringLiteral("Obrázek je kompletní!")});
 }

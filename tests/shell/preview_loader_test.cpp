@@ -34,8 +34,9 @@ struct Previews : ::testing::Test {
     void start(const QStringList& entries) {
         folder.list(entries);
         messages = std::make_unique<support::MessageRecorder>();
-        w = std::make_unique<MainWindow>(shell::read_startup());
-        w->set_picture_decoder(slow.decoder());
+        MainWindow::Services services = MainWindow::default_services();
+        services.decode = slow.decoder();
+        w = std::make_unique<MainWindow>(shell::read_startup(), std::move(services));
         w->show_centred();
         w->open_chooser();
         ASSERT_NE(chooser(), nullptr);
@@ -46,7 +47,7 @@ struct Previews : ::testing::Test {
     // A click that returns as soon as the chooser does, without waiting for the picture.
     void click(const char* button) { QTest::mouseClick(chooser()->findChild<QPushButton*>(button), Qt::LeftButton); }
     QRgb preview() const { return colour_of(chooser()->preview()); }
-    QRgb game_picture() const { return colour_of(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage()); }
+    QRgb game_picture() const { return colour_of(support::board_picture(*w)); }
 };
 
 TEST_F(Previews, TheChooserAnswersWhileASlowPictureDecodes) {
@@ -84,11 +85,11 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     QPointer<PictureChooser> waiting = chooser();
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
-    EXPECT_EQ(w->game().phase, board::Phase::intro);
+    EXPECT_EQ(w->game().board().phase, board::Phase::intro);
     slow.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
     EXPECT_EQ(game_picture(), qRgb(0, 0, 0));  // the slow black picture, not red
-    EXPECT_EQ(w->game().phase, board::Phase::ready);
+    EXPECT_EQ(w->game().board().phase, board::Phase::ready);
     EXPECT_TRUE(messages->texts.isEmpty());
     // Without a word to the player, but the reason on the error output.
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());

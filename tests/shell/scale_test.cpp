@@ -32,12 +32,12 @@ TEST(Scale, OnlyTheHoleShowsTheTileColour) {
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "ready, at " << dpr;
     while (true) {
         s.w.shuffle_clicked();
-        if (!board::solved(s.w.game())) break;
+        if (!board::solved(s.w.game().board())) break;
         s.new_game();  // the shuffle led home; the button shows again only in a new game
     }
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "shuffled, at " << dpr;
-    const int k = board::tile_sliding(s.w.game(), board::Slide::left);
-    s.click_tile(k ? k : board::tile_sliding(s.w.game(), board::Slide::right));
+    const int k = board::tile_sliding(s.w.game().board(), board::Slide::left);
+    s.click_tile(k ? k : board::tile_sliding(s.w.game().board(), board::Slide::right));
     EXPECT_EQ(count(client->grab().toImage(), 0x00ff00), hole) << "after a move, at " << dpr;
 }
 

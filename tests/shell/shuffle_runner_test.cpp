@@ -61,21 +61,26 @@ struct HugeFactorFolder {
 struct HugeShuffle : ::testing::Test {
     HugeFactorFolder folder;
     support::MessageRecorder messages;
-    MainWindow w{shell::read_startup()};
     std::shared_ptr<std::uint64_t> draws = std::make_shared<std::uint64_t>(0);  // made so far
+    MainWindow w{shell::read_startup(), counting_services()};
 
-    void SetUp() override {
-        w.set_shuffle_source([draws = draws] {
+    MainWindow::Services counting_services() const {
+        MainWindow::Services s = MainWindow::default_services();
+        s.shuffle_sources = [draws = draws] {
             return std::function<double()>([draws, next = Uniform(5)]() mutable {
                 ++*draws;
                 return next();
             });
-        });
+        };
+        return s;
+    }
+
+    void SetUp() override {
         w.show_centred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.open_chooser();
         ok();
-        ASSERT_EQ(w.game().phase, board::Phase::ready);
+        ASSERT_EQ(w.game().board().phase, board::Phase::ready);
         w.shuffle_clicked();
     }
     void ok() { support::press_ok(support::chooser_of(w)); }
@@ -93,7 +98,7 @@ struct HugeShuffle : ::testing::Test {
 };
 
 TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
-    EXPECT_EQ(w.game().phase, board::Phase::shuffling);  // the click returned with the draws under way
+    EXPECT_EQ(w.game().board().phase, board::Phase::shuffling);  // the click returned with the draws under way
     EXPECT_TRUE(curtain_shown());
 
     int ticks = 0;
@@ -105,7 +110,7 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     // to the progress, which a machine that holds the test up for 300 ms
     // shows at once.)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, patience_ms));
-    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
+    EXPECT_EQ(w.game().board().phase, board::Phase::shuffling);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !progress().isEmpty(); }, patience_ms));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Míchám… \\d{1,2} %$")).match(progress()).hasMatch())
         << progress().toStdString();
@@ -115,12 +120,12 @@ TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     EXPECT_EQ(progress->parentWidget()->objectName(), "curtain");
 
     // The player's clicks change nothing while the curtain is down.
-    const board::Board before = w.game();
-    for (int k = 1; k <= 16; ++k) w.tile_clicked(k);
-    EXPECT_EQ(w.game().slot, before.slot);
-    EXPECT_EQ(w.game().moves, before.moves);
+    const board::Board before = w.game().board();
+    for (int k = 1; k <= 16; ++k) support::click_tile(w, k);
+    EXPECT_EQ(w.game().board().slot, before.slot);
+    EXPECT_EQ(w.game().board().moves, before.moves);
     EXPECT_TRUE(drawing());
-    EXPECT_EQ(w.game().phase, board::Phase::shuffling);
+    EXPECT_EQ(w.game().board().phase, board::Phase::shuffling);
 }
 
 TEST_F(HugeShuffle, ANewGameDropsIt) {
@@ -128,14 +133,14 @@ TEST_F(HugeShuffle, ANewGameDropsIt) {
     w.open_chooser();
     ok();
     EXPECT_FALSE(curtain_shown());
-    EXPECT_EQ(w.game().phase, board::Phase::ready);
-    EXPECT_TRUE(board::solved(w.game()));
+    EXPECT_EQ(w.game().board().phase, board::Phase::ready);
+    EXPECT_TRUE(board::solved(w.game().board()));
     EXPECT_TRUE(w.findChild<QWidget*>("shuffleButton")->isVisible());
-    const board::Board after = w.game();
+    const board::Board after = w.game().board();
     const std::uint64_t drawn = *draws;
     run_pending_events();  // a slice still due would draw here
     EXPECT_EQ(*draws, drawn);
-    EXPECT_EQ(w.game().slot, after.slot);
+    EXPECT_EQ(w.game().board().slot, after.slot);
     EXPECT_TRUE(progress().isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -167,14 +172,15 @@ TEST(ShuffleRunner, SlicesGiveTheBoardOfOneGo) {
     };
     board::Board b;
     board::new_game(b);
-    QWidget curtain;
     ShuffleRunner runner;
     int done = 0;
-    runner.start(b, factor, next, &curtain, [&] { ++done; });
+    int told = 0;  // progress after a slice that left draws to make
+    const board::Shuffle draws = board::start_shuffle(b, factor);
+    runner.start(b, draws, next, [&](int, bool) { ++told; }, [&] { ++done; });
     EXPECT_EQ(done, 0);  // more than one slice: the rest runs from the event loop
+    EXPECT_GE(told, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 20000));
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(runner.running());
     EXPECT_EQ(b.slot, whole.slot);
     EXPECT_EQ(b.hole, whole.hole);
     EXPECT_EQ(b.phase, board::Phase::playing);

@@ -56,7 +56,7 @@ struct Chooser : ::testing::Test {
     }
     QColor preview() const { return pixel_colour(support::chooser_of(*w)->preview()); }
     QColor game_picture() const {
-        return pixel_colour(w->findChild<ui::ImageView*>("tileImage1")->picture().toImage());
+        return pixel_colour(support::board_picture(*w));
     }
 };
 
@@ -123,8 +123,8 @@ TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
         EXPECT_EQ(game_picture(), colour);
         EXPECT_EQ(w->findChild<ui::ImageView*>("preview")->picture().isNull(), false);
         QTest::mouseClick(w->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);  // shuffle, factor 0
-        QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
+        support::click_tile(*w, 15);
+        support::click_tile(*w, 15);
         EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
         w->check_completion();
     }
@@ -136,14 +136,14 @@ TEST_F(Chooser, ANewGameDuringPlayDropsItWithoutAWord) {
     open();
     press("okButton");
     w->shuffle_clicked();
-    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
-    ASSERT_FALSE(board::solved(w->game()));
+    support::click_tile(*w, 15);
+    ASSERT_FALSE(board::solved(w->game().board()));
     open();  // the main window and its board stay usable while the chooser is open
-    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame15"), Qt::LeftButton);
+    support::click_tile(*w, 15);
     EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "2");
-    QTest::mouseClick(w->findChild<ui::TileFrame*>("tileFrame12"), Qt::LeftButton);
+    support::click_tile(*w, 12);
     press("okButton");
-    EXPECT_TRUE(board::solved(w->game()));
+    EXPECT_TRUE(board::solved(w->game().board()));
     EXPECT_FALSE(w->findChild<QWidget*>("moveCounter")->isVisible());
     EXPECT_EQ(w->findChild<QLabel*>("moveCounter")->text(), "0");
     EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
@@ -160,7 +160,7 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
     press("nextButton");
     EXPECT_EQ(support::shown_name(*support::chooser_of(*w)), QStringLiteral("Bez obrázku"));  // no entry to step to
     press("okButton");
-    EXPECT_TRUE(w->findChild<ui::ImageView*>("tileImage1")->picture().isNull());
+    EXPECT_FALSE(support::game_has_picture(*w));
     EXPECT_TRUE(w->findChild<QWidget*>("shuffleButton")->isVisible());
 }
 

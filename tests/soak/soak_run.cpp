@@ -206,11 +206,11 @@ private:
         } else {
             QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         }
-        run_until([&] { return !shown<PictureChooser>(w_) && w_.game().phase == board::Phase::ready; },
+        run_until([&] { return !shown<PictureChooser>(w_) && w_.game().board().phase == board::Phase::ready; },
                   "the game to start on Ok");
         be_active(&w_, "the main window active again");  // a key goes nowhere meanwhile
         QTest::mouseClick(w_.findChild<QPushButton*>(QStringLiteral("shuffleButton")), Qt::LeftButton);
-        run_until([&] { return w_.game().phase == board::Phase::playing; }, "the shuffle to end");
+        run_until([&] { return w_.game().board().phase == board::Phase::playing; }, "the shuffle to end");
         solve(game);
         complete(game);
         if (c_.about_every > 0 && game % c_.about_every == 0) about(game);
@@ -279,31 +279,32 @@ private:
     // click on the tile.
     void solve(int game) {
         auto* boardArea = w_.findChild<QWidget*>(QStringLiteral("boardArea"));
-        const std::vector<int> tiles = support::solve(w_.game());
+        const std::vector<int> tiles = support::solve(w_.game().board());
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const int k = tiles[i];
-            const std::uint64_t before = w_.game().moves;
+            const std::uint64_t before = w_.game().board().moves;
             if ((i + std::size_t(game)) % 2 == 0) {
-                QTest::keyClick(boardArea, arrow_for(w_.game(), k));
+                QTest::keyClick(boardArea, arrow_for(w_.game().board(), k));
             } else {
-                auto* frame = w_.findChild<ui::TileFrame*>(QStringLiteral("tileFrame%1").arg(k));
-                need(frame != nullptr, "tile " + std::to_string(k));
-                QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(5, 5));
+                auto* board = w_.findChild<ui::BoardView*>(QStringLiteral("boardArea"));
+                need(board != nullptr, "the board");
+                const int cell = w_.game().board().slot[std::size_t(k)] - 1;
+                QTest::mouseClick(board, Qt::LeftButton, {}, board->cell_rect(cell).topLeft() + QPoint(5, 5));
             }
-            need(w_.game().moves == before + 1, "tile " + std::to_string(k) + " to move");
+            need(w_.game().board().moves == before + 1, "tile " + std::to_string(k) + " to move");
             ++f_.moves;
         }
-        need(board::solved(w_.game()), "the picture whole after the solver's moves");
+        need(board::solved(w_.game().board()), "the picture whole after the solver's moves");
     }
 
     // The completion check finds the picture whole: by its timer in every
     // timer_every-th game, else by its handler called at once.
     void complete(int game) {
         if (c_.timer_every > 0 && game % c_.timer_every == 0)
-            run_until([&] { return w_.game().phase == board::Phase::solved; }, "the completion check's timer");
+            run_until([&] { return w_.game().board().phase == board::Phase::solved; }, "the completion check's timer");
         else
             w_.check_completion();
-        need(w_.game().phase == board::Phase::solved, "the game solved");
+        need(w_.game().board().phase == board::Phase::solved, "the game solved");
         if (f_.completions == game) ++f_.completed_once;
     }
 
@@ -382,11 +383,12 @@ Figures run(const Config& config) {
         const Folder folder(config, config.write_photos ? config.write_photos : WritePhotos(write_plain_photos));
         QDir::setCurrent(folder.dir.path());
         {
-            MainWindow w(shell::read_startup());
             // The shuffles draw from the seeds 1, 2, 3 ... in turn.
-            w.set_shuffle_source([seed = std::make_shared<std::uint64_t>(0)] {
+            MainWindow::Services services = MainWindow::default_services();
+            services.shuffle_sources = [seed = std::make_shared<std::uint64_t>(0)] {
                 return std::function<double()>(support::Uniform(++*seed));
-            });
+            };
+            MainWindow w(shell::read_startup(), std::move(services));
             w.show_centred();
             need(QTest::qWaitForWindowExposed(&w), "the main window shown");
             run_until([&] { return QApplication::activeWindow() == &w; }, "the main window active");
