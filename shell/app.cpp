@@ -66,6 +66,24 @@ public:
 
 }  // namespace
 
+void prepare_application() {
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+#ifdef _WIN32
+    // Qt matches its regular expressions without PCRE2's JIT here. With it, a
+    // thread that matched one (as the start-up worker does where Qt lists
+    // font files by name patterns) gets a thread_local for a JIT stack,
+    // whose destructor runs as the thread ends; with this compiler's
+    // emulated thread-local storage, that storage can already be gone by
+    // then, and the program crashed at about one start in ten. The fault is
+    // the compiler's, not Qt's: a small program whose DLL has a thread_local
+    // with a destructor, used on eight threads, crashed as they ended in 32
+    // of 40 runs under wine (in the heap or in libwinpthread), and in none
+    // when the thread_local had no destructor. The few patterns Qt matches here are
+    // short.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
+}
+
 void setup_application(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Vavedodov"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vavedodov.Vavedodov"));  // the menu entry's id

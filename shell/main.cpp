@@ -1,19 +1,13 @@
 #include <QApplication>
 
-#include <cstdio>
 #include <cstring>
-
-#ifdef _WIN32
-#include "files/windows_api.h"
-#include "shell/picture_handoff.h"
-
-#include <string>
-#endif
 
 #include "shell/app.h"
 #include "files/given_pictures.h"
+#include "shell/console.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
+#include "shell/picture_handoff.h"
 #include "shell/startup_data.h"
 
 namespace {
@@ -39,47 +33,17 @@ constexpr const char* usage =
     "\n"
     "Podrobnosti: man vavedodov\n";
 
-#ifdef _WIN32
-// A window program on Windows has no console of its own. Its standard output
-// is a file or a pipe when the caller redirected it, and the text goes there
-// as UTF-8, as on Linux; otherwise the text goes to the console of the
-// program that started it, if any, as UTF-16, which shows the Czech letters
-// whatever the console's code page.
-void print(const char* utf8) {
-    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == nullptr || out == INVALID_HANDLE_VALUE || ::GetFileType(out) == FILE_TYPE_UNKNOWN) {
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
-        out = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-        if (out == INVALID_HANDLE_VALUE) return;
-    }
-    DWORD mode = 0;
-    const int bytes = int(std::strlen(utf8));
-    DWORD done = 0;
-    if (::GetConsoleMode(out, &mode)) {
-        const int chars = ::MultiByteToWideChar(CP_UTF8, 0, utf8, bytes, nullptr, 0);
-        std::wstring text(std::size_t(chars), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8, bytes, text.data(), chars);
-        ::WriteConsoleW(out, text.data(), DWORD(text.size()), &done, nullptr);
-    } else {
-        ::WriteFile(out, utf8, DWORD(bytes), &done, nullptr);
-    }
-}
-#else
-void print(const char* utf8) { std::fputs(utf8, stdout); }
-#endif
-
 // Answers --help and --version, whichever comes first before a "--", before
 // any window system is touched, so neither needs a display. Returns true when
 // the program is to end here.
 bool answered(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            print(usage);
+            shell::console::write_output(usage);
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            print("vavedodov " VAVEDODOV_VERSION "\n");
+            shell::console::write_output("vavedodov " VAVEDODOV_VERSION "\n");
             return true;
         }
     }
@@ -90,25 +54,13 @@ bool answered(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
-#ifdef _WIN32
-    // Qt matches its regular expressions without PCRE2's JIT here. With it, a
-    // thread that matched one (as the start-up worker does where Qt lists
-    // font files by name patterns) gets a thread_local for a JIT stack,
-    // whose destructor runs as the thread ends; with this compiler's
-    // thread-local storage, that storage can already be gone by then, and
-    // the program crashed at about one start in ten. The few patterns Qt
-    // matches here are short.
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
-#endif
-    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);  // the menu belongs in the window
+    shell::prepare_application();
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
     const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
-#ifdef _WIN32
     // Explorer starts the game once for each photo chosen: the first game
     // takes the others' photos into its list.
     shell::PictureHandoff handoff(given);
     if (handoff.handed_over()) return 0;
-#endif
     // The built-in pictures, the font list and the game folder's files are
     // read off the window's thread, in that order, while the application is
     // set up and the window made; the window does not wait long for the
@@ -117,14 +69,7 @@ int main(int argc, char* argv[]) {
     shell::GameStart start(given, builtin);
     shell::setup_application(app);
     shell::MainWindow window(builtin.get());
-#ifdef _WIN32
-    if (!given.isEmpty()) window.gather_opened_together(handoff.order());
-    handoff.receive([&window](std::int64_t order, QString folder, QStringList paths) {
-        window.take_handed_over(order, std::move(folder), std::move(paths));
-    });
-    // A game on its way out takes no more: a start then plays its own.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&handoff] { handoff.stop(); });
-#endif
+    handoff.receive(window);
     start.show(window);
     return shell::finish(app.exec());
 }

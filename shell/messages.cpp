@@ -1,11 +1,8 @@
 #include "shell/messages.h"
 
-#include <cstdio>
-#include <string>
+#include <utility>
 
-#ifdef _WIN32
-#include "files/windows_api.h"
-#endif
+#include "shell/console.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,21 +38,7 @@ void report(const files::Failure& why) {
     QString line = QStringLiteral("vavedodov: ") + why.line();
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line += QLatin1Char('\n');
-#ifdef _WIN32
-    // A console shows UTF-16 whatever its code page; a file or a pipe gets
-    // UTF-8, as the help text does.
-    HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode)) {
-        const std::wstring text = line.toStdWString();
-        DWORD done = 0;
-        ::WriteConsoleW(err, text.data(), DWORD(text.size()), &done, nullptr);
-        return;
-    }
-#endif
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    console::write_error(line.toUtf8().toStdString());
 }
 
 }  // namespace shell::messages

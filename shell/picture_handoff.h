@@ -7,25 +7,23 @@
 // looks for a running game (a message-only window of a class of our own)
 // and hands over its pictures, or, finding none, keeps the mutex until its
 // own window takes hand-overs, so that the starts behind it find that one.
+//
+// Elsewhere a file manager starts the game once with all the photos chosen:
+// every start is a game of its own, and nothing is handed over.
 #pragma once
 
-#ifdef _WIN32
-
-#include <QString>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace shell {
 
+class MainWindow;
+
 class PictureHandoff {
 public:
-    // Gets what another start handed over, on the window's thread: when that
-    // start was made, its current folder, and its paths as it was given them.
-    using Take = std::function<void(std::int64_t order, QString folder, QStringList paths)>;
-
     // With paths, hands them to a running game if there is one. Without, a
     // start of its own, handing over nothing.
     explicit PictureHandoff(const QStringList& paths);
@@ -35,28 +33,19 @@ public:
 
     // True when a running game took the paths: this start has nothing to do.
     bool handed_over() const { return handed_over_; }
-    // When this start was made, in the system's ticks: what orders the starts.
-    std::int64_t order() const { return order_; }
 
-    // From now on, later starts hand their paths to take, until this is gone;
-    // unless another game takes them already.
-    void receive(Take take);
-    // Takes no more hand-overs: a later start finds no game and plays alone.
-    void stop();
-
-    struct Receiver;  // the message-only window's side
+    // From now on, later starts hand their paths to window, until the
+    // application is about to quit (a game on its way out takes no more: a
+    // start then plays its own); unless another game takes them already. A
+    // start with paths gathers the photos opened together with its own.
+    void receive(MainWindow& window);
 
 private:
-    void release();
+    struct Session;  // the system's side: the mutex and the window that receives
 
     bool handed_over_ = false;
-    std::int64_t order_ = 0;
-    // The session's mutex, held from the start until receive() when no
-    // other game takes hand-overs.
-    void* mutex_ = nullptr;
-    std::unique_ptr<Receiver> receiver_;
+    std::unique_ptr<Session> session_;
+    QMetaObject::Connection quitting_;
 };
 
 }  // namespace shell
-
-#endif
