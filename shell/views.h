@@ -53,10 +53,8 @@ class Line : public QWidget {
 public:
     Line(QWidget* parent, int x1, int y1, int x2, int y2, const QColor& colour);
     void set_colour(const QColor& c);
-    QColor colour() const { return colour_; }
     // Refuses (returns false, keeps the style) a style outside 0..6.
     bool set_line_style(int style);
-    int line_style() const { return style_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,7 +70,6 @@ class Shape : public QWidget {
 public:
     explicit Shape(QWidget* parent) : QWidget(parent) {}
     void set_border_colour(const QColor& c) { border_ = c; update(); }
-    QColor border_colour() const { return border_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

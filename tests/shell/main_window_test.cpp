@@ -36,6 +36,23 @@ T* child(const QWidget& w, const QString& name) {
 QColor text_colour(QWidget* w) { return w->palette().color(QPalette::WindowText); }
 QColor background(QWidget* w) { return w->palette().color(QPalette::Window); }
 
+// What a line one pixel wide shows along its length: the colour of its
+// first pixel, and how many pixels after it show something else.
+struct LinePixels {
+    QColor colour;
+    int gaps = 0;
+    friend bool operator==(const LinePixels&, const LinePixels&) = default;
+};
+LinePixels line_pixels(QWidget* line) {
+    const QImage shot = line->grab().toImage();
+    const bool across = shot.width() >= shot.height();
+    const int length = across ? shot.width() : shot.height();
+    LinePixels drawn{QColor(shot.pixel(0, 0)), 0};
+    for (int i = 1; i < length - 1; ++i)  // the last pixel may be the cap's
+        if (QColor(shot.pixel(across ? i : 0, across ? 0 : i)) != drawn.colour) ++drawn.gaps;
+    return drawn;
+}
+
 struct Visible {
     bool introFrame, shuffleButton, moveCaption, moveCounter, previewCaption, curtain;
     friend bool operator==(const Visible&, const Visible&) = default;
@@ -105,7 +122,7 @@ TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     ASSERT_EQ(rec.texts, QStringList{kMissing});
     EXPECT_FALSE(rec.window_visible[0]);
     EXPECT_EQ(background(child(w, "client")), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->colour(), QColor(255, 0, 0));
+    EXPECT_EQ(line_pixels(child(w, "bottomLine")), (LinePixels{QColor(255, 0, 0), 0}));
     EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // no list
     EXPECT_EQ(support::shuffle_draws(w, draws), 200u);  // factor 1
 }
@@ -211,7 +228,7 @@ TEST(StartUp, FaultySettingsKeepTheItemsBeforeTheFault) {
     EXPECT_EQ(background(child(w, "client")), QColor(255, 0, 0));
     EXPECT_EQ(QColor(support::pixel_at(support::board_of(w), support::tile_square(w, 16).center())), QColor(0, 255, 0));
     EXPECT_EQ(text_colour(child(w, "moveCaption")), QColor(0, 0, 255));
-    EXPECT_EQ(child<ui::Line>(w, "bottomLine")->line_style(), 1);
+    EXPECT_EQ(line_pixels(child(w, "bottomLine")).gaps, 0);  // solid
     EXPECT_EQ(support::names_from_current(w), std::vector<QString>{"Bez obrázku"});  // the list was not read
     EXPECT_EQ(support::shuffle_draws(w, draws), 200u);  // factor 1
 }
@@ -229,8 +246,9 @@ TEST(StartUp, SettingsColourEveryControlTheyName) {
     for (const char* name : {"moveCaption", "moveCounter", "creditsLabel", "previewCaption"})
         EXPECT_EQ(text_colour(child(w, name)), QColor(0, 0, 255)) << name;
     for (const char* name : {"bottomLine", "rightLine"}) {
-        EXPECT_EQ(child<ui::Line>(w, name)->colour(), QColor(0, 0, 255)) << name;
-        EXPECT_EQ(child<ui::Line>(w, name)->line_style(), 3) << name;
+        const LinePixels drawn = line_pixels(child(w, name));
+        EXPECT_EQ(drawn.colour, QColor(0, 0, 255)) << name;
+        EXPECT_GT(drawn.gaps, 10) << name << " is not dotted";
     }
     // The window lays its client area out as the layout gives it.
     EXPECT_EQ(child(w, "client")->size(), QSize(ui::px(9285), ui::px(7485)));

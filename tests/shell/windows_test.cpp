@@ -100,7 +100,7 @@ TEST_F(Chooser, CopiesTheMainWindowsColours) {
     EXPECT_EQ(c->palette().color(QPalette::Window), teal);
     for (const char* b : {"okButton", "previousButton", "nextButton"})
         EXPECT_EQ(c->findChild<QWidget*>(b)->palette().color(QPalette::Button), teal) << b;
-    EXPECT_EQ(c->findChild<ui::Shape*>("previewOutline")->border_colour(), QColor(Qt::black));  // never the settings' colour
+    EXPECT_EQ(QColor(support::pixel_at(c->findChild<QWidget*>("previewOutline"), {0, 0})), QColor(Qt::black));  // never the settings' colour
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Zvolení obrázku"));
     EXPECT_TRUE(c->windowFlags() & Qt::Tool);
     EXPECT_FALSE(c->windowFlags() & Qt::WindowCloseButtonHint);
@@ -181,7 +181,7 @@ TEST_F(About, CopiesColoursAndKeepsItsOwn) {
     for (const char* l : {"makers", "releaseNote", "copyright", "email"})
         EXPECT_EQ(a->findChild<QWidget*>(l)->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << l;
     EXPECT_EQ(a->findChild<QWidget*>("version")->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
-    EXPECT_EQ(a->findChild<ui::Line*>("separator")->colour(), QColor(Qt::black));  // never the settings' colour
+    EXPECT_EQ(QColor(support::pixel_at(a->findChild<QWidget*>("separator"), {0, 0})), QColor(Qt::black));  // never the settings' colour
     EXPECT_EQ(a->windowTitle(), QStringLiteral("O hře Vavedodov"));
     EXPECT_EQ(open_about(), a);  // one box at a time
 }
