@@ -14,7 +14,8 @@ namespace shell {
 void PrintTo(const BoardSpeech::Event& e, std::ostream* os);
 void PrintTo(const BoardSpeech::Event& e, std::ostream* os) {
     static const char* kinds[] = {"renamed", "described", "focused", "announced"};
-    *os << kinds[e.kind] << " " << e.cell << (e.text.isEmpty() ? "" : " " + e.text.toStdString());
+    *os << kinds[e.kind] << " " << e.cell;
+    if (!e.text.isEmpty()) *os << " " << e.text.toStdString();
 }
 
 namespace {
