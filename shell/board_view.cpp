@@ -79,8 +79,10 @@ int BoardView::tile_at(QPoint p) const {
 }
 
 void BoardView::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton ? tile_at(e->position().toPoint()) : 0;
-    if (!tile_at(e->position().toPoint())) setFocus(Qt::MouseFocusReason);
+    // A press on a tile is the tile's; the margin round the tiles takes the focus.
+    const int tile = tile_at(e->position().toPoint());
+    pressed_ = e->button() == Qt::LeftButton ? tile : 0;
+    if (!tile) setFocus(Qt::MouseFocusReason);
 }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* e) {
