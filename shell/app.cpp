@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 
 namespace shell {
 
@@ -67,6 +71,12 @@ public:
 }  // namespace
 
 void prepare_application() {
+#ifdef __GLIBC__
+    // The program's few threads share one malloc arena rather than one each:
+    // a thread's arena keeps some hundred kilobytes that the others cannot
+    // use. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 #ifdef _WIN32
     // Qt matches its regular expressions without PCRE2's JIT here. With it, a

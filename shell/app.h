@@ -4,8 +4,9 @@
 class QApplication;
 
 namespace shell {
-// What is settled before the application object is made: the menu in the
-// window, and on Windows Qt's regular expressions without PCRE2's JIT.
+// What is settled before the application object is made, and before any
+// thread starts: one malloc arena (glibc), the menu in the window, and on
+// Windows Qt's regular expressions without PCRE2's JIT.
 void prepare_application();
 
 // Names the application and sets the default font, a sans of about 8 points

@@ -9,12 +9,14 @@ namespace shell::builtin {
 // device pixel ratio says which, and it shows at the same size either way.
 struct Pictures {
     QImage icon;   // 32 x 32 points, PNG
-    QImage intro;  // 480 x 480 points, JPEG
+    QImage intro;  // 480 x 480 points, PNG
     QImage link;   // 88 x 31 points, PNG
 };
 
 // Decodes the pictures for a screen of ratio dpr (> 0): a screen of more than
 // one pixel a point gets them drawn at twice the size. Safe on any thread.
 Pictures read(qreal dpr);
+// The intro picture alone, as read gives it.
+QImage intro(qreal dpr);
 
 }  // namespace shell::builtin

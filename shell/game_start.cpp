@@ -5,21 +5,21 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "shell/main_window.h"
 #include "shell/startup_data.h"
 
 namespace shell {
 
-GameStart::GameStart(QStringList paths, QObject* parent) : QObject(parent), worker_(this) {
+GameStart::GameStart(QStringList paths, bool decode_pictures, QObject* parent)
+    : QObject(parent), worker_(this), picture_worker_(this) {
     read_files(std::move(paths));
-}
-
-// The Worker's jobs run in turn: the built-in pictures never wait for the files.
-GameStart::GameStart(QStringList paths, std::future<builtin::Pictures>& builtin, QObject* parent)
-    : QObject(parent), worker_(this) {
-    builtin = read_builtin(worker_);
-    read_files(std::move(paths));
+    if (decode_pictures)
+        read_builtin(picture_worker_, [this](builtin::Pictures p) {
+            if (window_) window_->take_pictures(p);
+            else pictures_ = std::move(p);
+        });
 }
 
 void GameStart::read_files(QStringList paths) {
@@ -28,6 +28,7 @@ void GameStart::read_files(QStringList paths) {
 
 void GameStart::show(MainWindow& window, std::chrono::milliseconds bound) {
     window_ = &window;
+    if (pictures_) window.take_pictures(*std::exchange(pictures_, std::nullopt));
     QTimer::singleShot(bound, this, [this] {
         if (!shown_) show_now();
     });
@@ -47,7 +48,7 @@ void GameStart::show_now() {
 }
 
 void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound) {
-    (new GameStart(std::move(paths), &window))->show(window, bound);
+    (new GameStart(std::move(paths), false, &window))->show(window, bound);
 }
 
 int finish(int status) {

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
-#include <future>
+#include <optional>
 
 #include "files/startup.h"
 #include "shell/builtin.h"
@@ -28,12 +28,10 @@ class GameStart : public QObject {
 public:
     // Begins reading the game folder's files off the window's thread
     // (paths: the pictures and folders named on the command line), so that
-    // the read overlaps the making of the window.
-    explicit GameStart(QStringList paths, QObject* parent = nullptr);
-    // The same, the program's own pictures and the font list read first on
-    // the same thread (see read_builtin): they come in the time of the one
-    // read, and never wait for the files.
-    GameStart(QStringList paths, std::future<builtin::Pictures>& builtin, QObject* parent = nullptr);
+    // the read overlaps the making of the window. With decode_pictures, the
+    // program's own pictures are decoded beside it, never behind a read that
+    // does not return, and given to the window as they come (take_pictures).
+    explicit GameStart(QStringList paths, bool decode_pictures = false, QObject* parent = nullptr);
 
     // Shows window: with the files applied, once they are read, a message
     // about the settings first; or, once bound has passed without them, in
@@ -47,7 +45,9 @@ private:
     void arrived(files::StartupFiles files);
     void show_now();
 
-    Worker worker_;
+    Worker worker_;           // the files
+    Worker picture_worker_;   // the program's own pictures
+    std::optional<builtin::Pictures> pictures_;  // decoded before show()
     MainWindow* window_ = nullptr;
     bool shown_ = false;
 };

@@ -5,6 +5,7 @@
 #include "shell/app.h"
 #include "files/given_pictures.h"
 #include "shell/console.h"
+#include "shell/font_warmup.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/picture_handoff.h"
@@ -55,20 +56,20 @@ bool answered(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
     shell::prepare_application();
+    const shell::FontWarmup fonts;  // read while the application object is made
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
     const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
     // Explorer starts the game once for each photo chosen: the first game
     // takes the others' photos into its list.
     shell::PictureHandoff handoff(given);
     if (handoff.handed_over()) return 0;
-    // The built-in pictures, the font list and the game folder's files are
-    // read off the window's thread, in that order, while the application is
-    // set up and the window made; the window does not wait long for the
-    // files (GameStart).
-    std::future<shell::builtin::Pictures> builtin;
-    shell::GameStart start(given, builtin);
+    // The game folder's files are read, and the built-in pictures decoded,
+    // off the window's thread while the application is set up and the window
+    // made; the window does not wait long for the files, and its first paint
+    // waits for the pictures (GameStart).
+    shell::GameStart start(given, true);
     shell::setup_application(app);
-    shell::MainWindow window(builtin.get());
+    shell::MainWindow window;
     handoff.receive(window);
     start.show(window);
     return shell::finish(app.exec());

@@ -51,7 +51,11 @@ MainWindow::MainWindow(shell::StartupData startup, Services services)
     take_files(std::move(startup.files));
 }
 
-MainWindow::MainWindow(const builtin::Pictures& pictures, Services services)
+MainWindow::MainWindow(const builtin::Pictures& pictures, Services services) : MainWindow(std::move(services)) {
+    take_pictures(pictures);
+}
+
+MainWindow::MainWindow(Services services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)),
       game_(services_.shuffle_sources),
@@ -66,7 +70,6 @@ MainWindow::MainWindow(const builtin::Pictures& pictures, Services services)
     connect_game();   // the column and the curtain follow the game
     setup_timers();   // the start-up timer
     layout()->activate();  // the window reckons its size while start-up reads
-    show_builtin_pictures(pictures);
     setup_intake();   // drops, and pictures handed over
     show_column();
 }
@@ -234,11 +237,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void MainWindow::show_builtin_pictures(const builtin::Pictures& p) {
+void MainWindow::take_pictures(const builtin::Pictures& p) {
+    pictures_pending_ = false;
     icon_ = p.icon;
     setWindowIcon(QIcon(QPixmap::fromImage(p.icon)));
-    intro_image_->set_picture(p.intro);
+    // The intro shows once in most games: its pixels are not kept once on screen.
+    const qreal ratio = p.intro.devicePixelRatio();
+    intro_image_->set_picture(p.intro, [ratio] { return builtin::intro(ratio); });
     web_link_->set_picture(p.link);
+    paint_first();
 }
 
 // The main window asks for the focus as it opens, so that keys reach the
@@ -251,24 +258,31 @@ void MainWindow::show_centred(std::chrono::milliseconds focus_wait) {
     const bool first = !isVisible() && !first_paint_held_;
     if (first) {
         first_paint_held_ = true;
+        focus_pending_ = true;
         setUpdatesEnabled(false);
     }
     ui::show_centred(this);
     activateWindow();
-    if (first) QTimer::singleShot(focus_wait, this, &MainWindow::paint_first);  // counted from the showing
+    if (first) QTimer::singleShot(focus_wait, this, &MainWindow::focus_settled);  // counted from the showing
+}
+
+void MainWindow::focus_settled() {
+    focus_pending_ = false;
+    paint_first();
 }
 
 // The whole window is painted at the next update round, which comes once the
-// focus has moved into it: the news of the focus comes before the focus itself.
+// focus has moved into it (the news of the focus comes before the focus
+// itself) and the program's own pictures are there.
 void MainWindow::paint_first() {
-    if (!first_paint_held_) return;
+    if (!first_paint_held_ || focus_pending_ || pictures_pending_) return;
     first_paint_held_ = false;
     setUpdatesEnabled(true);
 }
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) paint_first();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) focus_settled();
 }
 
 // Applies each item of the settings to all its controls, in the settings'

@@ -60,8 +60,11 @@ public:
     };
     static Services default_services();
 
-    // Makes the window in its intro with the program's own pictures; the
-    // game folder's files come later, through take_files.
+    // Makes the window in its intro; the program's own pictures come through
+    // take_pictures, and the game folder's files through take_files. Its
+    // first paint waits for the pictures.
+    explicit MainWindow(Services services = default_services());
+    // The same with the program's own pictures.
     explicit MainWindow(const builtin::Pictures& pictures, Services services = default_services());
     // Makes the window from what start-up read and applies the settings; a
     // message about the settings is shown before the window is.
@@ -69,8 +72,12 @@ public:
     ~MainWindow() override;
 
     // Shows the window centred and asks for the focus; the first paint waits
-    // for the focus, at most focus_wait.
+    // for the focus, at most focus_wait, and for the program's own pictures.
     void show_centred(std::chrono::milliseconds focus_wait = std::chrono::milliseconds(50));
+
+    // The program's own pictures: the window's icon, the intro picture and
+    // the link picture.
+    void take_pictures(const builtin::Pictures& pictures);
 
     // What start-up read of the game folder: applies the settings (a message
     // about them shows first) and takes the list. Until then "Nová hra", a
@@ -118,9 +125,9 @@ private:
     void setup_board();
     void connect_game();
     void setup_intake();
-    void show_builtin_pictures(const builtin::Pictures& p);
     void after_files(std::function<void()> f);
     void apply_settings(const files::StartupFiles& files);
+    void focus_settled();
     void paint_first();
     void show_column();
     void picture_added();
@@ -134,7 +141,9 @@ private:
     PictureIntake intake_;  // drops on this window and the chooser, and hand-overs
     QPixmap picture_;  // the game picture
     QImage icon_;
-    bool first_paint_held_ = false;  // shown, waiting for the focus before the first paint
+    bool first_paint_held_ = false;  // shown, its first paint waiting
+    bool focus_pending_ = false;     // for the focus, or the wait for it to pass
+    bool pictures_pending_ = true;   // for the program's own pictures
     bool files_pending_ = true;  // the game folder's files are still being read
     std::vector<std::function<void()>> after_files_;  // what waits for them, in order
 

@@ -1,7 +1,6 @@
 #include "shell/startup_data.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,8 +24,6 @@ files::StartupFiles read_files(const QStringList& paths) {
 }  // namespace
 
 StartupData read_startup(qreal dpr, const QStringList& paths) {
-    // The font list first: the window's first measuring of a text waits for it.
-    QFontDatabase::families();
     StartupData d;
     d.files = read_files(paths);
     d.pictures = builtin::read(dpr);
@@ -35,23 +32,15 @@ StartupData read_startup(qreal dpr, const QStringList& paths) {
 
 StartupData read_startup(const QStringList& paths) { return read_startup(screen_ratio(), paths); }
 
-std::future<builtin::Pictures> read_builtin(Worker& worker) {
-    auto promise = std::make_shared<std::promise<builtin::Pictures>>();
-    std::future<builtin::Pictures> value = promise->get_future();
-    worker.post<bool>(
-        [promise, dpr = screen_ratio()](const Worker::Stop&, const Worker::Send&) {
+void read_builtin(Worker& worker, std::function<void(builtin::Pictures)> done) {
+    worker.post<builtin::Pictures>(
+        [dpr = screen_ratio()](const Worker::Stop&, const Worker::Send&) { return builtin::read(dpr); },
+        [done = std::move(done)](Outcome<builtin::Pictures> outcome) {
             // Decoding the program's own pictures fails only for want of
             // memory: the window goes without them rather than wait.
-            try {
-                QFontDatabase::families();  // the window's first measuring of a text waits for it
-                promise->set_value(builtin::read(dpr));
-            } catch (...) {
-                promise->set_value({});
-            }
-            return true;
-        },
-        [](const Outcome<bool>&) {});
-    return value;
+            auto* pictures = std::get_if<builtin::Pictures>(&outcome);
+            done(pictures ? std::move(*pictures) : builtin::Pictures{});
+        });
 }
 
 void read_game_files(Worker& worker, QStringList paths, std::function<void(files::StartupFiles)> done) {

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <future>
 
 #include "shell/builtin.h"
 #include "files/startup.h"  // the settings and the list
@@ -17,10 +16,9 @@ struct StartupData {
     builtin::Pictures pictures;    // the icon, the intro picture and the link picture
 };
 
-// Reads the settings and the list from the current folder, decodes the
-// built-in pictures for a screen of pixel ratio dpr, and lists the system's
-// fonts (which the window's first measuring of a text would otherwise wait
-// for). Needs the application object; safe on any thread.
+// Reads the settings and the list from the current folder and decodes the
+// built-in pictures for a screen of pixel ratio dpr. Needs the application
+// object; safe on any thread.
 //
 // paths are the pictures and folders named on the command line (see
 // files::path_arguments), relative ones taken from the current folder.
@@ -31,11 +29,11 @@ StartupData read_startup(qreal dpr, const QStringList& paths = {});
 // The same for the primary screen; on the window's thread.
 StartupData read_startup(const QStringList& paths = {});
 
-// The built-in pictures for the primary screen, decoded on worker so that
-// they overlap what the toolkit does meanwhile, and the font list (see
-// read_startup); get() hands them over. They are the program's own: nothing
-// there waits for a disk. On the window's thread.
-std::future<builtin::Pictures> read_builtin(Worker& worker);
+// Decodes the built-in pictures for the primary screen on worker, so that
+// they overlap the making of the window; done gets them on the thread of
+// worker's receiver, without them if memory ran out. They are the program's
+// own: nothing there waits for a disk. On the window's thread.
+void read_builtin(Worker& worker, std::function<void(builtin::Pictures)> done);
 
 // The settings and the list as read_startup reads them, on worker, which may
 // take for ever on a share that went away; done gets them on the thread of

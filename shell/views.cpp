@@ -18,12 +18,18 @@ namespace shell::ui {
 ImageView::ImageView(QWidget* parent, bool stretch) : QWidget(parent), stretch_(stretch) {}
 
 void ImageView::set_picture(const QPixmap& picture) {
+    read_ = nullptr;
     picture_ = picture;
     rescale();
     update();
 }
 
 void ImageView::set_picture(const QImage& picture) { set_picture(QPixmap::fromImage(picture)); }
+
+void ImageView::set_picture(const QImage& picture, std::function<QImage()> read) {
+    set_picture(picture);
+    read_ = std::move(read);
+}
 
 void ImageView::resizeEvent(QResizeEvent*) { rescale(); }
 
@@ -47,13 +53,18 @@ void ImageView::rescale() {
 // device pixels that its frame's background fill covers, at any scale, so no
 // seam of the background shows beside it.
 void ImageView::paintEvent(QPaintEvent*) {
-    if (scaled_for_ != devicePixelRatioF()) rescale();  // moved to a screen of another ratio
+    if (read_ && picture_.isNull()) picture_ = QPixmap::fromImage(read_());  // let go after the last paint
+    if (scaled_for_ != devicePixelRatioF() || (shown_.isNull() && !picture_.isNull())) rescale();
     QPainter p(this);
     if (!shown_.isNull()) p.fillRect(QRect(QPoint(), shown_.deviceIndependentSize().toSize()), QBrush(shown_));
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
+    if (read_) {
+        picture_ = {};
+        shown_ = {};
     }
 }
 

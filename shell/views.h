@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace shell::ui {
@@ -20,8 +22,13 @@ public:
     explicit ImageView(QWidget* parent, bool stretch);
     void set_picture(const QPixmap& picture);
     void set_picture(const QImage& picture);
+    // A picture that is seldom drawn more than once, such as the intro: the
+    // view lets its pixels go once it has drawn it, and asks read for them
+    // again whenever it is to draw it anew (a window colour set later, a
+    // screen of another scale).
+    void set_picture(const QImage& picture, std::function<QImage()> read);
     const QPixmap& picture() const { return picture_; }
-    bool has_picture() const { return !picture_.isNull(); }
+    bool has_picture() const { return !picture_.isNull() || read_; }
 
     // What the view is to assistive technology: a picture (Graphic), or
     // something to press (Link, Button) whose press is a click. A view that
@@ -45,6 +52,7 @@ private:
     qreal scaled_for_ = 0;  // the pixel ratio that shown_ was made for
     QPixmap picture_;  // as given
     QPixmap shown_;    // what paint draws: the picture, or its copy scaled to the view
+    std::function<QImage()> read_;  // reads the picture again, for one let go once drawn
 };
 
 // A line one pixel wide from (x1, y1) to (x2, y2), in twips of the parent.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes every picture the program carries or ships, from nothing:
 #   shell/assets/icon.png   program icon: 32 x 32, RGBA with rounded corners
-#   shell/assets/intro.jpg  intro picture: baseline JPEG, 480 x 480, sRGB
+#   shell/assets/intro.png  intro picture: 480 x 480, sRGB, the pixels of a JPEG
 #   shell/assets/link.png   link badge: 88 x 31, a palette of at most 256 colours
 #   shell/assets/*@2x.*     the same three at twice the size, for screens of twice
 #                           the pixel density
@@ -32,13 +32,15 @@ png_opts=(-alpha off -strip -depth 8 -define png:exclude-chunks=date,time,text,z
 png8_opts=(-define png:exclude-chunks=date,time,text,zTXt,tEXt,iTXt)
 
 # --- built-in pictures ------------------------------------------------------
-# PNG and JPEG only: PNG is built into the toolkit, and the JPEG decoder is
-# loaded for the players' pictures anyway, so the built-in ones load nothing more.
+# PNG only: its decoder is built into the toolkit, so the built-in pictures
+# load no plug-in as the game starts.
 python3 -B "$here/pictures/icon.py" --png 32 "$assets/icon.png"
 python3 -B "$here/pictures/icon.py" --small "$tmp/small.ppm"
-# Baseline, not progressive: the same pixels, decoded in half the time.
+# Drawn as a JPEG and kept as the PNG of its pixels: the intro the game has
+# always shown.
 render intro -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
-  -quality 88 -interlace None "$assets/intro.jpg"
+  -quality 88 -interlace None "$tmp/intro.jpg"
+"$IM" "$tmp/intro.jpg" "${png_opts[@]}" "$assets/intro.png"
 # Reduced to 256 colours through GIF, then kept as a palette PNG: the same
 # pixels as the badge has always had.
 render odkaz "$tmp/small.ppm" -geometry +3+3 -composite -alpha off -strip \
@@ -47,7 +49,8 @@ render odkaz "$tmp/small.ppm" -geometry +3+3 -composite -alpha off -strip \
 
 python3 -B "$here/pictures/icon.py" --png 64 "$assets/icon@2x.png"
 render intro@2x -strip -colorspace sRGB -type TrueColor -sampling-factor 2x2 \
-  -quality 88 -interlace None "$assets/intro@2x.jpg"
+  -quality 88 -interlace None "$tmp/intro@2x.jpg"
+"$IM" "$tmp/intro@2x.jpg" "${png_opts[@]}" "$assets/intro@2x.png"
 python3 -B "$here/pictures/icon.py" --png 50 "$tmp/small@2x.png"
 render odkaz@2x "$tmp/small@2x.png" -geometry +6+6 -composite -alpha off -strip \
   -dither None -colors 256 "$tmp/link@2x.gif"

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -113,6 +114,54 @@ TEST(StartUp, WithoutTheFocusTheWindowIsPaintedAfterAWait) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.watch.paints > 0; }, 60000));
 }
 
+// Made while its pictures are decoded, the window may show before they come;
+// its first paint waits for them, and has the intro in it.
+TEST(StartUp, TheFirstPaintWaitsForThePictures) {
+    PlayFolder g;
+    MainWindow w;
+    w.take_files(shell::read_startup().files);
+    PaintWatch watch;
+    watch.board = child(w, "boardArea");
+    child(w, "client")->installEventFilter(&watch);
+    w.show_centred(std::chrono::milliseconds(0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    bool waited = false;  // the wait for the focus has passed by then
+    QTimer::singleShot(0, &w, [&] { waited = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited; }, 60000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.paints, 0);
+
+    const builtin::Pictures pictures = builtin::read(1);
+    w.take_pictures(pictures);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 60000));
+    const QImage intro = child(w, "introImage")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(intro, pictures.intro.convertToFormat(QImage::Format_RGB32));
+}
+
+// A picture drawn once and let go is read again for the next paint, and
+// drawn the same.
+TEST(StartUp, APictureLetGoOnceDrawnIsDrawnAgainTheSame) {
+    QImage picture(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) picture.setPixel(x, y, qRgb(60 * x, 80 * y, 200));
+    int reads = 0;
+    ui::ImageView view(nullptr, false);
+    view.resize(picture.size());
+    view.set_picture(picture, [&] {
+        ++reads;
+        return picture;
+    });
+    const QImage first = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(first, picture);
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(view.picture().isNull());  // not kept once drawn
+    EXPECT_TRUE(view.has_picture());
+    const QImage again = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(again, picture);
+}
+
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
     support::GameFolder empty;
     support::MessageRecorder rec;
@@ -141,9 +190,11 @@ struct Start {
 // Started as the program starts, the window shows once the files are applied.
 std::unique_ptr<MainWindow> started(bool on_worker, const support::CountedDraws& draws) {
     if (!on_worker) return std::make_unique<MainWindow>(shell::read_startup(), draws.services());
-    auto w = std::make_unique<MainWindow>(shell::read_startup().pictures, draws.services());
-    shell::start_game(*w, {}, std::chrono::hours(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));
+    // As the program starts: the pictures decoded beside the files.
+    auto w = std::make_unique<MainWindow>(draws.services());
+    (new shell::GameStart({}, true, w.get()))->show(*w, std::chrono::hours(1));
+    auto* intro = child<ui::ImageView>(*w, "introImage");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible() && intro->has_picture(); }, 60000));
     return w;
 }
 
