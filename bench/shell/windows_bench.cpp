@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@
 #include "shell/picture_chooser.h"
 #include "tests/support/open_windows.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/view_pixels.h"
 #include "shell/views.h"
 #include "pictures/loader.h"
 
@@ -344,23 +346,28 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 // Times from a moment to the first paint of a view that shows another
 // picture than it did then, and to the first that shows the picture final
 // wants, with the event loop running as the program's does: it wakes for the
-// paint, not on a poll.
+// paint, not on a poll. What a paint drew is read from the view's pixels
+// once it is done: a paint that left them as they were then, or showed no
+// picture, does not count.
 class PaintClock : public QObject {
 public:
     struct Times {
         double first;  // ms to the first other picture; -1 after the timeout
         double final;  // ms to the one final accepts
     };
-    using Final = std::function<bool(const QPixmap&)>;
+    // Asked as a paint begins: whether what the view is to draw is the
+    // picture wanted (its name, say, is that picture's).
+    using Final = std::function<bool()>;
 
     // From just before act(); -1 after timeout_ms. Any other picture is final
     // unless final is given.
     Times times(std::function<ui::ImageView*()> view, const std::function<void()>& act, Final final = {},
                 int timeout_ms = 10000) {
         view_ = std::move(view);
-        final_ = final ? std::move(final) : [](const QPixmap&) { return true; };
+        final_ = final ? std::move(final) : [] { return true; };
+        ++round_;
         ui::ImageView* before = view_();
-        old_key_ = before ? before->picture().cacheKey() : -1;
+        before_ = before ? read(*before) : QImage();
         first_ = final_at_ = -1;
         qApp->installEventFilter(this);
         clock_.start();
@@ -379,22 +386,46 @@ public:
     }
 
 protected:
+    // A paint of the view is timed as it begins; what it drew is read once
+    // the event loop is back from it.
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Paint || final_at_ >= 0) return false;
+        if (e->type() != QEvent::Paint || reading_ || final_at_ >= 0) return false;
         ui::ImageView* view = view_();
-        if (watched != view || view->picture().isNull() || view->picture().cacheKey() == old_key_) return false;
-        const qint64 now = clock_.nsecsElapsed();
-        if (first_ < 0) first_ = now;
-        if (!final_(view->picture())) return false;
-        final_at_ = now;
-        if (loop_) loop_->quit();
+        if (!view || watched != view) return false;
+        const qint64 at = clock_.nsecsElapsed();
+        const bool wanted = final_();
+        QMetaObject::invokeMethod(
+            this, [this, round = round_, drawn = QPointer<ui::ImageView>(view), at, wanted] {
+                if (round == round_ && drawn) painted(*drawn, at, wanted);
+            },
+            Qt::QueuedConnection);
         return false;
     }
 
 private:
+    // The view's pixels; null when it shows no picture. The paints of the
+    // reading are not the program's.
+    QImage read(ui::ImageView& view) {
+        reading_ = true;
+        const QImage shown = support::shows_picture(view) ? support::shown_image(view) : QImage();
+        reading_ = false;
+        return shown;
+    }
+    void painted(ui::ImageView& view, qint64 at, bool wanted) {
+        if (final_at_ >= 0) return;
+        const QImage shown = read(view);
+        if (shown.isNull() || shown == before_) return;
+        if (first_ < 0) first_ = at;
+        if (!wanted) return;
+        final_at_ = at;
+        if (loop_) loop_->quit();
+    }
+
     std::function<ui::ImageView*()> view_;
     Final final_;
-    qint64 old_key_ = -1;
+    int round_ = 0;  // the call of times() a paint belongs to
+    QImage before_;  // what the view showed at the start; null for no picture
+    bool reading_ = false;
     qint64 first_ = -1;
     qint64 final_at_ = -1;
     QElapsedTimer clock_;
@@ -493,7 +524,7 @@ void BM_ChooserCameraPhotos(benchmark::State& state) {
             const QString name = QFileInfo(w.picture_list().entry(std::size_t(entry))).fileName();
             const PaintClock::Times t = clock.times([&] { return chooser_view(w); },
                                                     [] { press(Qt::Key_N, Qt::ControlModifier); },
-                                                    [&](const QPixmap&) { return chooser_view(w)->accessibleName() == name; });
+                                                    [&] { return chooser_view(w)->accessibleName() == name; });
             unread.add(t.first);
             unread_sharp.add(t.final);
             for (int step = 0; step < 2; ++step) {

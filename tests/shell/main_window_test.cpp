@@ -152,14 +152,12 @@ TEST(StartUp, APictureLetGoOnceDrawnIsDrawnAgainTheSame) {
         ++reads;
         return picture;
     });
-    const QImage first = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(first, picture);
+    EXPECT_EQ(support::shown_image(view), picture);
     EXPECT_EQ(reads, 0);
-    EXPECT_TRUE(view.picture().isNull());  // not kept once drawn
-    EXPECT_TRUE(view.has_picture());
-    const QImage again = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The second draw reads the picture again: the first one's pixels were
+    // not kept.
+    EXPECT_EQ(support::shown_image(view), picture);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(again, picture);
 }
 
 TEST(StartUp, MissingSettingsFileIsToldBeforeTheWindowShows) {
@@ -194,7 +192,7 @@ std::unique_ptr<MainWindow> started(bool on_worker, const support::CountedDraws&
     auto w = std::make_unique<MainWindow>(draws.services());
     (new shell::GameStart({}, true, w.get()))->show(*w, std::chrono::hours(1));
     auto* intro = child<ui::ImageView>(*w, "introImage");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible() && intro->has_picture(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible() && support::shows_picture(*intro); }, 60000));
     return w;
 }
 
@@ -203,7 +201,7 @@ Start start(bool on_worker) {
     const support::CountedDraws draws;
     const std::unique_ptr<MainWindow> started_window = started(on_worker, draws);
     MainWindow& w = *started_window;
-    Start s{rec.texts, background(child(w, "client")), child<ui::ImageView>(w, "introImage")->has_picture(), {}, 0};
+    Start s{rec.texts, background(child(w, "client")), support::shows_picture(*child<ui::ImageView>(w, "introImage")), {}, 0};
     s.names = support::names_from_current(w);
     s.draws = support::shuffle_draws(w, draws);
     return s;

@@ -105,7 +105,7 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     w->open_chooser();
     ASSERT_NE(chooser(), nullptr);
     ASSERT_TRUE(support::wait_for_picture(*chooser()));
-    EXPECT_FALSE(support::preview_of(*chooser())->has_picture());
+    EXPECT_FALSE(support::shows_picture(*support::preview_of(*chooser())));
     click("nextButton");
     ASSERT_TRUE(wait_settled());
     EXPECT_EQ(preview(), qRgb(0, 255, 0));

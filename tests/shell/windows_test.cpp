@@ -59,6 +59,8 @@ struct Chooser : ::testing::Test {
     QColor game_picture() const {
         return pixel_colour(support::board_picture(*w));
     }
+    // The main window's thumbnail of the game's picture, beside the board.
+    ui::ImageView* thumbnail() const { return w->findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview"); }
 };
 
 TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
@@ -75,9 +77,8 @@ TEST_F(Chooser, StepsThroughTheListSkippingPicturesThatFail) {
     press("nextButton");  // ">" at the last entry stays there
     EXPECT_EQ(preview(), QColor(0, 0, 255));
     // The main window's thumbnail is the chooser's no business: no game yet.
-    const auto* thumbnail = w->findChild<QWidget*>("client")->findChild<ui::ImageView*>("preview");
-    EXPECT_FALSE(thumbnail->has_picture());
-    EXPECT_EQ(thumbnail->accessibleName(), QStringLiteral("Bez obrázku"));
+    EXPECT_FALSE(support::shows_picture(*thumbnail()));
+    EXPECT_EQ(thumbnail()->accessibleName(), QStringLiteral("Bez obrázku"));
 }
 
 TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
@@ -89,7 +90,7 @@ TEST_F(Chooser, OkOnAFailedEntryPlaysThePictureShownBefore) {
     EXPECT_EQ(game_picture(), QColor(255, 0, 0));
     // The next opening starts from the failed entry; ">" goes on from it.
     open();
-    EXPECT_FALSE(support::preview_of(*support::chooser_of(*w))->has_picture());  // nothing could be shown at opening
+    EXPECT_FALSE(support::shows_picture(*support::preview_of(*support::chooser_of(*w))));  // nothing could be shown at opening
     press("nextButton");
     EXPECT_EQ(preview(), QColor(0, 255, 0));
 }
@@ -122,7 +123,7 @@ TEST_F(Chooser, TwoWholeGamesOnTwoPictures) {
         press("okButton");
         settle();
         EXPECT_EQ(game_picture(), colour);
-        EXPECT_EQ(w->findChild<ui::ImageView*>("preview")->picture().isNull(), false);
+        EXPECT_EQ(pixel_colour(support::shown_image(*thumbnail())), colour);
         QTest::mouseClick(w->findChild<QPushButton*>("shuffleButton"), Qt::LeftButton);  // shuffle, factor 0
         support::click_tile(*w, 15);
         support::click_tile(*w, 15);
@@ -156,7 +157,7 @@ TEST_F(Chooser, AnEmptyListGivesAGameWithNoPicture) {
     folder.list({});
     start();
     open();
-    EXPECT_FALSE(support::preview_of(*support::chooser_of(*w))->has_picture());
+    EXPECT_FALSE(support::shows_picture(*support::preview_of(*support::chooser_of(*w))));
     press("previousButton");
     press("nextButton");
     EXPECT_EQ(support::shown_name(*support::chooser_of(*w)), QStringLiteral("Bez obrázku"));  // no entry to step to

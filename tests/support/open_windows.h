@@ -10,6 +10,7 @@
 #include "shell/about_box.h"
 #include "shell/picture_chooser.h"
 #include "shell/views.h"
+#include "tests/support/view_pixels.h"
 
 namespace support {
 
@@ -30,7 +31,7 @@ inline shell::AboutBox* about_box_of(const QWidget& w) { return shown<shell::Abo
 inline shell::ui::ImageView* preview_of(const shell::PictureChooser& chooser) {
     return chooser.findChild<shell::ui::ImageView*>(QStringLiteral("preview"));
 }
-inline QImage preview_picture(const shell::PictureChooser& chooser) { return preview_of(chooser)->picture().toImage(); }
+inline QImage preview_picture(const shell::PictureChooser& chooser) { return shown_image(*preview_of(chooser)); }
 
 // Waits until the chooser's preview shows what its steps so far come to (see
 // PictureChooser::picture_shown); false if it does not within a minute.

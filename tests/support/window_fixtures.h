@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "tests/support/open_windows.h"
 #include "tests/support/uniform.h"
+#include "tests/support/view_pixels.h"
 #include "shell/picture_chooser.h"
 #include "tests/support/window_helpers.h"
 #include "shell/board_view.h"
@@ -47,9 +48,9 @@ inline QImage board_picture(const shell::MainWindow& w) {
 
 // True when the game has a picture: the preview beside the board shows it.
 inline bool game_has_picture(const shell::MainWindow& w) {
-    const auto* preview = w.findChild<QWidget*>("client")->findChild<shell::ui::ImageView*>("preview");
+    auto* preview = w.findChild<QWidget*>("client")->findChild<shell::ui::ImageView*>("preview");
     EXPECT_NE(preview, nullptr);
-    return preview && preview->has_picture();
+    return preview && shows_picture(*preview);
 }
 
 // A click near the top left corner of tile k's square.
