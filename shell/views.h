@@ -27,8 +27,6 @@ public:
     // again whenever it is to draw it anew (a window colour set later, a
     // screen of another scale).
     void set_picture(const QImage& picture, std::function<QImage()> read);
-    const QPixmap& picture() const { return picture_; }
-    bool has_picture() const { return !picture_.isNull() || read_; }
 
     // What the view is to assistive technology: a picture (Graphic), or
     // something to press (Link, Button) whose press is a click. A view that
