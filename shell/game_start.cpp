@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 #include "shell/main_window.h"
 #include "shell/startup_data.h"
@@ -17,8 +16,8 @@ GameStart::GameStart(QStringList paths, bool decode_pictures, QObject* parent)
     read_files(std::move(paths));
     if (decode_pictures)
         read_builtin(picture_worker_, [this](builtin::Pictures p) {
-            if (window_) window_->take_pictures(p);
-            else pictures_ = std::move(p);
+            assert(window_);  // like the files, they come from the event loop, which runs after show()
+            window_->take_pictures(p);
         });
 }
 
@@ -28,7 +27,6 @@ void GameStart::read_files(QStringList paths) {
 
 void GameStart::show(MainWindow& window, std::chrono::milliseconds bound) {
     window_ = &window;
-    if (pictures_) window.take_pictures(*std::exchange(pictures_, std::nullopt));
     QTimer::singleShot(bound, this, [this] {
         if (!shown_) show_now();
     });

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <optional>
 
 #include "files/startup.h"
 #include "shell/builtin.h"
@@ -47,7 +46,6 @@ private:
 
     Worker worker_;           // the files
     Worker picture_worker_;   // the program's own pictures
-    std::optional<builtin::Pictures> pictures_;  // decoded before show()
     MainWindow* window_ = nullptr;
     bool shown_ = false;
 };
