@@ -72,10 +72,13 @@ public:
 
 void prepare_application() {
 #ifdef __GLIBC__
-    // The program's few threads share one malloc arena rather than one each:
-    // a thread's arena keeps some hundred kilobytes that the others cannot
-    // use. Set before any thread starts.
-    mallopt(M_ARENA_MAX, 1);
+    // Two malloc arenas: the window's thread keeps the main one to itself,
+    // and the program's few other threads share the second rather than have
+    // one each, which would keep some hundred kilobytes apiece. Sharing the
+    // main arena too made the window's thread wait for the lock while the
+    // font warm-up and the start-up reads allocate, and the window came
+    // about a millisecond later. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
 #endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 #ifdef _WIN32
