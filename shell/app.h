@@ -5,7 +5,7 @@ class QApplication;
 
 namespace shell {
 // What is settled before the application object is made, and before any
-// thread starts: one malloc arena (glibc), the menu in the window, and on
+// thread starts: two malloc arenas (glibc), the menu in the window, and on
 // Windows Qt's regular expressions without PCRE2's JIT.
 void prepare_application();
 

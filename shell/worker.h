@@ -12,8 +12,8 @@
 // A read on a network share that went away, or on a card pulled out, may
 // never return. Nothing on the window's side waits for a job that reads the
 // game folder: a Worker's end returns at once, and its job goes on holding
-// its thread until the read returns. (Start-up waits for the program's own
-// pictures and the font list, none of them in the game folder, and the
+// its thread until the read returns. (The window's first paint waits for the
+// program's own pictures, which are not in the game folder, and the
 // program's end for a short grace, see end_all.) The threads are few and
 // fixed in number however many reads hang, so a job may wait for a thread. A
 // job that names the file it reads (its key) is not begun while another job
