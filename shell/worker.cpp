@@ -53,8 +53,10 @@ struct Pool {
 };
 
 // Made with the first Worker and never destroyed: a thread still in a read
-// at the program's end holds on to it. The end joins the threads that are
-// done before the statics of a test program go, as main() does for the game.
+// at the program's end holds on to it. The game, the window tests and the
+// benchmarks end the threads themselves (finish()) while the application
+// object stands; a program that does not has them joined at exit, which is
+// after its application object and some of its statics are gone.
 Pool& pool() {
     static Pool* const p = [] {
         auto* made = new Pool;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/photos/camera_photos.h"
+#include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/picture_chooser.h"
@@ -610,5 +611,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return shell::finish(0);  // the reading threads end before the application object
 }

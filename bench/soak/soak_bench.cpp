@@ -24,6 +24,7 @@
 
 #include "bench/photos/camera_photos.h"
 #include "shell/app.h"
+#include "shell/game_start.h"
 #include "tests/soak/soak_run.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
@@ -91,5 +92,5 @@ int main(int argc, char** argv) {
                           f.completed_once == f.games && f.other_messages.isEmpty();
     const bool memory_kept = f.rss_mark_kib == 0 || double(f.rss_end_kib) <= 1.10 * double(f.rss_mark_kib);
     std::printf("%s\n", complete && memory_kept ? "PASS" : "FAIL");
-    return complete && memory_kept ? 0 : 1;
+    return shell::finish(complete && memory_kept ? 0 : 1);  // the reading threads end before the application object
 }
