@@ -201,17 +201,14 @@ click_until() {
 # menu_walk MENU X Y N: the menu MENU, whose title is at the screen point
 # X Y, opened by a real click on the title and seen open by its popup (one
 # more visible window), then its Nth item chosen by real keys: Down N times,
-# then Return.
+# then Return. A click that opened nothing in ten seconds is made again,
+# three times at most: wine may take the first click in a window it has
+# just shown for the window's activation.
 menu_walk() {
-  local i before after
+  local before i
   before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-  click "$2" "$3"
-  for ((i = 0; i < 100; i++)); do
-    after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-    ((after > before)) && break
-    sleep 0.1
-  done
-  ((after > before)) || fail "the menu \"$1\" did not open on a click on its title"
+  menu_open() { (($(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) > before)); }
+  click_until "$2" "$3" menu_open || fail "the menu \"$1\" did not open on a click on its title"
   sleep 0.3
   for ((i = 0; i < $4; i++)); do xdotool key Down; done
   xdotool key Return
