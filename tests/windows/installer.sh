@@ -222,7 +222,10 @@ game_pid=$first
 [ -z "$(find_window '^Zvolení obrázku$')" ] || problem "the chooser opened before the player opened it"
 open_chooser
 wait_preview red "the game opened with červená.jpg first"
-click $((cx + 32)) $((cy + 200))
+# ">" once more if wine took the first click in the chooser for its
+# activation; a further ">" stays on the last photo, the blue one.
+preview_blue() { [ "$(preview_colour)" == blue ]; }
+click_until $((cx + 32)) $((cy + 200)) preview_blue || true
 wait_preview blue "\">\" leads to modrá.jpg, the second photo"
 [ -z "$(find_window '^Vavedodov$')" ] || problem "a message came for two photos"
 end_game
