@@ -187,29 +187,45 @@ click() {
 # polled for ten seconds after each click; three clicks at most. False when
 # CHECK never succeeded. For clicks that a second time do no harm.
 click_until() {
+  local x=$1 y=$2
+  at_point() { click_x=$x click_y=$y; }
+  click_where_until at_point "$3"
+}
+
+# click_where_until WHERE CHECK: as click_until, at the screen point that
+# the command WHERE gives (in click_x click_y) afresh before each click.
+click_where_until() {
   local try i
   for ((try = 0; try < 3; try++)); do
-    click "$1" "$2"
+    "$1"
+    click "$click_x" "$click_y"
     for ((i = 0; i < 50; i++)); do
-      "$3" && return 0
+      "$2" && return 0
       sleep 0.2
     done
   done
   return 1
 }
 
-# menu_walk MENU X Y N: the menu MENU, whose title is at the screen point
-# X Y, opened by a real click on the title and seen open by its popup (one
-# more visible window), then its Nth item chosen by real keys: Down N times,
-# then Return. A click that opened nothing in ten seconds is made again,
-# three times at most: wine may take the first click in a window it has
-# just shown for the window's activation.
+# visible_ids: the ids of the visible windows, sorted.
+visible_ids() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+
+# menu_walk MENU WHERE N: the menu MENU opened by a real click on its title,
+# at the screen point that the command WHERE gives (in click_x click_y), and
+# seen open by its popup (a visible window that was not there before;
+# counting them would miss it when another window goes meanwhile), then its
+# Nth item chosen by real keys: Down N times, then Return. A click that
+# opened nothing in ten seconds is made again, three times at most, at the
+# point WHERE gives then: wine may take the first click in a window it has
+# just shown for the window's activation, and may move the window once it
+# has learnt the frame it gives it.
 menu_walk() {
   local before i
-  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-  menu_open() { (($(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) > before)); }
-  click_until "$2" "$3" menu_open || fail "the menu \"$1\" did not open on a click on its title"
+  before=$(visible_ids)
+  menu_open() { [ -n "$(comm -13 <(echo "$before") <(visible_ids))" ]; }
+  click_where_until "$2" menu_open || fail "the menu \"$1\" did not open on a click on its title (last at $click_x,$click_y); visible windows:
+$(visible_windows)"
   sleep 0.3
-  for ((i = 0; i < $4; i++)); do xdotool key Down; done
+  for ((i = 0; i < $3; i++)); do xdotool key Down; done
   xdotool key Return
 }

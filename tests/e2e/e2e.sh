@@ -79,7 +79,8 @@ click_client() {
 
 # menu_item N: the menu "Hra" opened with a real click on its title, its Nth
 # item chosen with real key events.
-menu_item() { menu_walk Hra $((mx + 14)) $((my + menu_h / 2)) "$1"; }
+menu_item() { menu_walk Hra menu_title "$1"; }
+menu_title() { click_x=$((mx + 14)) click_y=$((my + menu_h / 2)); }
 
 # Tile slot s (1..16) centre in client coordinates.
 slot_x() { echo $((7 + 120 * (($1 - 1) % 4) + 60)); }

@@ -156,7 +156,13 @@ main_window() {
 
 # menu_item N: the menu "Hra" opened by a click on its title, its item
 # chosen by keys: Down N times, then Return (1 Nová hra, 2 O programu, 3 Konec).
-menu_item() { menu_walk Hra $((mx + 14)) $((my - menu_h / 2)) "$1"; }
+# The title's place is read from the window before each click, as wine may
+# move the window just shown once it has learnt the frame it gives it.
+menu_item() { menu_walk Hra menu_title "$1"; }
+menu_title() {
+  main_window
+  click_x=$((mx + 14)) click_y=$((my - menu_h / 2))
+}
 
 # chooser: waits for the picture chooser; sets cx cy, its client area's top
 # left (166 x 214 px, inside any frame wine draws).
