@@ -374,16 +374,23 @@ void MainWindow::open_window(QPointer<Window>& window, More&&... more) {
     window->activateWindow();
 }
 
+// Before the list is read, the chooser opens all the same and says that it
+// waits for the list; it steps onto the list once it is there.
 void MainWindow::open_chooser() {
-    if (files_pending_) {  // the chooser opens on the list once it is read
-        after_files([this] {
-            if (!chooser_) open_chooser();
-        });
+    const bool opened = chooser_ != nullptr;
+    open_window(chooser_, services_.decode);
+    if (opened) return;
+    intake_.watch(chooser_);
+    if (!files_pending_) {
+        intake_.player_took_list();
         return;
     }
-    intake_.player_took_list();
-    open_window(chooser_, services_.decode);
-    intake_.watch(chooser_);
+    chooser_->wait_for_list();
+    after_files([this, chooser = chooser_] {
+        if (!chooser || chooser != chooser_) return;
+        intake_.player_took_list();
+        chooser->list_read();
+    });
 }
 
 // Pictures dropped or handed over joined the list: the chooser opens, or

@@ -60,6 +60,8 @@ void PictureDrops::dropped(QStringList paths) { look_at(std::move(paths), QDir::
 
 void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
     if (!worker_) worker_ = std::make_unique<shell::Worker>(this);
+    shell::Worker::Reads reads;
+    for (const QString& path : paths) reads.files.push_back(QDir(folder).absoluteFilePath(path));
     worker_->post<std::vector<QString>>(
         [paths = std::move(paths), folder = std::move(folder)](const shell::Worker::Stop&, const shell::Worker::Send&) {
             return files::given_pictures(paths, folder, files::picture_suffixes(), messages::report);
@@ -72,7 +74,8 @@ void PictureDrops::look_at(QStringList paths, QString folder, Take take) {
             }
             auto& pictures = std::get<std::vector<QString>>(outcome);
             if (!pictures.empty()) take(std::move(pictures));
-        });
+        },
+        std::move(reads));
 }
 
 }  // namespace shell

@@ -24,7 +24,7 @@ using Load = files::Result<PictureLoad>;
 struct PreviewLoader::Decoder {
     std::unique_ptr<shell::Worker> worker;
     std::optional<std::size_t> busy;  // the entry being decoded, or waiting to be
-    bool held = false;  // busy's decode waits for an earlier read of its file
+    shell::Worker::Wait wait = shell::Worker::Wait::none;  // what busy's decode waits for
 };
 
 PreviewLoader::PreviewLoader(const files::PictureList& list, QSize size, qreal dpr, Show show, Decode decode)
@@ -39,14 +39,20 @@ PreviewLoader::~PreviewLoader() = default;
 // goes on if it is among them, and is stopped otherwise: its worker is let
 // go and a new one takes its place, so that a read that never returns never
 // holds up a step. The stopped read keeps its thread until it returns, and
-// its file is not read again until then (see Worker).
-void PreviewLoader::want(std::vector<Job> jobs) {
+// its file is not read again until then (see Worker). need says whether the
+// player waits for them (a step) or not (reading ahead).
+void PreviewLoader::want(std::vector<Job> jobs, shell::Worker::Need need) {
     queue_.clear();
+    need_ = need;
     std::array<bool, kDecoders> keep{};
     for (Job& job : jobs) {
         const auto busy = std::find_if(decoders_.begin(), decoders_.end(), [&](const auto& d) { return d->busy == job.entry; });
-        if (busy != decoders_.end()) keep[std::size_t(busy - decoders_.begin())] = true;
-        else if (!kept_.count(job.entry)) queue_.push_back(std::move(job));
+        if (busy != decoders_.end()) {
+            keep[std::size_t(busy - decoders_.begin())] = true;
+            if (need == shell::Worker::Need::asked) (*busy)->worker->hurry();  // a read ahead stepped onto
+        } else if (!kept_.count(job.entry)) {
+            queue_.push_back(std::move(job));
+        }
     }
     for (std::size_t i = 0; i < kDecoders; ++i) {
         Decoder& d = *decoders_[i];
@@ -65,7 +71,7 @@ void PreviewLoader::dispatch() {
         const Job job = std::move(queue_.front());
         queue_.pop_front();
         d->busy = job.entry;
-        d->held = false;
+        d->wait = shell::Worker::Wait::none;
         auto read = [decode = decode_, path = job.path, size = size_, dpr = dpr_, entry = job.entry,
                      this](const shell::Worker::Stop& stop, const shell::Worker::Send& send) {
             const pictures::Early early = [&](const QImage& copy) {
@@ -86,9 +92,9 @@ void PreviewLoader::dispatch() {
             }
             dispatch();
             advance();
-        }, job.path, [this, d](bool waiting) {
-            d->held = waiting;
-            if (waiting && !steps_.empty() && !outcome_of(steps_.back())) tell_held(steps_.back());
+        }, {{job.path}, need_}, [this, d](shell::Worker::Wait wait) {
+            d->wait = wait;
+            if (!steps_.empty() && !outcome_of(steps_.back())) tell_held(steps_.back());
         });
     }
 }
@@ -103,7 +109,7 @@ void PreviewLoader::step() {
     const std::ptrdiff_t entry = list_.current();
     if (entry >= 0 && last_ >= 0 && entry != last_) direction_ = entry > last_ ? 1 : -1;
     last_ = entry;
-    held_told_ = -1;
+    held_told_ = {-1, shell::Worker::Wait::none};
     steps_.push_back(entry);
     if (entry >= 0 && !list_.path(std::size_t(entry)))
         messages::report({QStringLiteral("line %1 of the list").arg(entry + 1),
@@ -160,16 +166,20 @@ void PreviewLoader::show_meanwhile() {
 }
 
 // A step onto a picture whose earlier read has not returned (a share that
-// went away) waits for that read, which may never return: the player is
-// told that it is still being read, once a step. newest is the newest step,
-// still to be decoded.
+// went away) waits for that read, which may never return; one whose decode
+// finds every thread in a read waits for a thread. The player is told what
+// it waits for, once a step and a wait, and that it waits no more when its
+// decode begins after all. newest is the newest step, still to be decoded.
 void PreviewLoader::tell_held(std::ptrdiff_t newest) {
-    if (newest < 0 || held_told_ == newest) return;
-    const bool held = std::any_of(decoders_.begin(), decoders_.end(),
-                                  [&](const auto& d) { return d->busy == std::size_t(newest) && d->held; });
-    if (!held) return;
-    held_told_ = newest;
-    show_(QImage(), newest, Shown::held);
+    if (newest < 0) return;
+    const auto decoder = std::find_if(decoders_.begin(), decoders_.end(),
+                                      [&](const auto& d) { return d->busy == std::size_t(newest); });
+    const shell::Worker::Wait wait = decoder == decoders_.end() ? shell::Worker::Wait::none : (*decoder)->wait;
+    if (held_told_.first == newest ? held_told_.second == wait : wait == shell::Worker::Wait::none) return;
+    held_told_ = {newest, wait};
+    show_(QImage(), newest, wait == shell::Worker::Wait::file     ? Shown::held
+                            : wait == shell::Worker::Wait::thread ? Shown::waiting
+                                                                  : Shown::read);
 }
 
 // Decodes the picture of the newest step, and beside it that of the latest
@@ -180,7 +190,7 @@ void PreviewLoader::want_unsettled() {
     std::vector<Job> jobs;
     for (auto step = steps_.rbegin(); step != steps_.rend() && jobs.size() < 2; ++step)
         if (!outcome_of(*step)) jobs.push_back({std::size_t(*step), *list_.path(std::size_t(*step))});
-    want(std::move(jobs));
+    want(std::move(jobs), shell::Worker::Need::asked);
 }
 
 // Null while the entry's picture is still to be decoded.
@@ -215,7 +225,7 @@ void PreviewLoader::read_ahead() {
         const std::optional<QString> path = list_.path(std::size_t(e));
         if (path && !path->isEmpty() && !kept_.count(std::size_t(e))) jobs.push_back({std::size_t(e), *path});
     }
-    want(std::move(jobs));
+    want(std::move(jobs), shell::Worker::Need::ahead);
 }
 
 }  // namespace shell

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pictures/loader.h"
@@ -34,6 +35,10 @@ public:
                    // of it, or the picture shown last again
         held,      // the step's picture waits for an earlier read of its file
                    // that has not returned; the picture (null) is not shown
+        waiting,   // the step's picture waits for a thread, as every one is in
+                   // a read; the picture (null) is not shown
+        read,      // the step's picture, held or waiting before, is being read
+                   // now; the picture (null) is not shown
     };
     // Puts the picture of entry (-1 for no entry) in the preview.
     using Show = std::function<void(const QImage&, std::ptrdiff_t entry, Shown)>;
@@ -83,7 +88,7 @@ private:
         QString why{};  // for a failure
     };
 
-    void want(std::vector<Job> jobs);
+    void want(std::vector<Job> jobs, shell::Worker::Need need);
     void dispatch();
     void early_copy(std::size_t entry, QImage copy);
     void advance();
@@ -104,13 +109,15 @@ private:
     QImage shown_;                       // the picture shown last
     std::ptrdiff_t shown_entry_ = -1;    // and its entry
     std::ptrdiff_t stand_in_ = -1;       // the entry whose small copy is shown, if any
-    std::ptrdiff_t held_told_ = -1;      // the step told to wait for an earlier read
+    // The step told what it waits for, and what
+    std::pair<std::ptrdiff_t, shell::Worker::Wait> held_told_{-1, shell::Worker::Wait::none};
     std::ptrdiff_t last_ = -1;           // the entry of the last step
     int direction_ = 1;                  // of the last step that moved: +1 or -1
     const Decode decode_;
     const QSize size_;
     const qreal dpr_;
     std::deque<Job> queue_;  // decodes wanted and not begun, in order
+    shell::Worker::Need need_ = shell::Worker::Need::asked;  // who wants them
     std::array<std::unique_ptr<Decoder>, kDecoders> decoders_;
 };
 

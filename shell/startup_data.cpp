@@ -44,9 +44,11 @@ void read_builtin(Worker& worker, std::function<void(builtin::Pictures)> done) {
 }
 
 void read_game_files(Worker& worker, QStringList paths, std::function<void(files::StartupFiles)> done) {
-    // The key is the settings file's: a read of it that never returned is
-    // not followed by another.
-    QString key = QDir::current().absoluteFilePath(QString::fromLatin1(files::kSettingsFileName));
+    // The files named here: a read of one of them that never returned is
+    // not followed by another. (The list file is known only once the
+    // settings are read.)
+    Worker::Reads reads{{QDir::current().absoluteFilePath(QString::fromLatin1(files::kSettingsFileName))}};
+    for (const QString& path : paths) reads.files.push_back(QDir::current().absoluteFilePath(path));
     worker.post<files::StartupFiles>(
         [paths = std::move(paths)](const Worker::Stop&, const Worker::Send&) { return read_files(paths); },
         [done = std::move(done)](Outcome<files::StartupFiles> outcome) {
@@ -60,7 +62,7 @@ void read_game_files(Worker& worker, QStringList paths, std::function<void(files
             }
             done(std::move(std::get<files::StartupFiles>(outcome)));
         },
-        std::move(key));
+        std::move(reads));
 }
 
 }  // namespace shell

@@ -27,18 +27,21 @@ struct Worker::Lane {
 namespace {
 
 using Stop = Worker::Stop;
+using Need = Worker::Need;
+using Wait = Worker::Wait;
 
 struct Pool {
     struct Job {
         std::shared_ptr<Worker::Lane> lane;
         std::function<void(const Stop&, const Worker::Send&)> task;
-        QString key;
-        Worker::Held held;  // told as the job waits for an earlier one of its key, and as it begins then
-        bool waited = false;
+        Worker::Reads reads;
+        Worker::Held held;  // told what the job waits for, and as it begins then
+        Wait told = Wait::none;
     };
     struct Thread {
         std::thread thread;
-        Worker::Lane* lane = nullptr;  // of the job under way, if any
+        std::shared_ptr<Worker::Lane> lane;  // of the job under way, if any
+        QStringList files;                   // that it reads
         bool exited = false;
     };
 
@@ -46,9 +49,10 @@ struct Pool {
     std::condition_variable wake;   // a job to begin, or the end
     std::condition_variable ended;  // a thread has exited
     std::deque<Job> jobs;           // not begun, in the order posted
-    std::multiset<QString> reading; // the keys of the jobs under way
+    std::multiset<QString> reading; // the files of the jobs under way
     std::list<Thread> threads;      // started and not joined; stable addresses
     int idle = 0;                   // threads waiting for a job
+    int busy = 0;                   // threads with a job under way
     bool ending = false;
 };
 
@@ -66,27 +70,63 @@ Pool& pool() {
     return *p;
 }
 
-// Whether job can begin, going through the jobs in order: its lane has no job
-// under way nor an earlier one waiting, and no job of its key is under way
-// (nor, when counting, an earlier one that can begin).
-struct Eligible {
-    std::set<const Worker::Lane*> lanes;
-    std::set<QString> keys;
-    bool operator()(const Pool& p, const Pool::Job& job) {
-        const bool lane_free = !job.lane->busy && lanes.insert(job.lane.get()).second;
-        if (!lane_free) return false;
-        return job.key.isEmpty() || (!p.reading.count(job.key) && keys.insert(job.key).second);
-    }
-};
-
-std::deque<Pool::Job>::iterator next_job(Pool& p) {
-    Eligible eligible;
-    return std::find_if(p.jobs.begin(), p.jobs.end(), [&](const Pool::Job& job) { return eligible(p, job); });
+// The folder of a file, from its path alone.
+QString folder_of(const QString& file) {
+    const qsizetype slash = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? QString() : file.left(slash);
 }
 
-std::size_t jobs_ready(const Pool& p) {
-    Eligible eligible;
-    return std::size_t(std::count_if(p.jobs.begin(), p.jobs.end(), [&](const Pool::Job& job) { return eligible(p, job); }));
+// The folders where a job that was abandoned is still under way.
+std::set<QString> stalled_folders(const Pool& p) {
+    std::set<QString> stalled;
+    for (const Pool::Thread& t : p.threads)
+        if (t.lane && t.lane->ended)
+            for (const QString& file : t.files) stalled.insert(folder_of(file));
+    return stalled;
+}
+
+// What the threads would do now: the jobs that begin, in the order they are
+// taken, and what each job asked for that does not begin waits for. Jobs
+// asked for come first, in the order posted; reads ahead after them, on all
+// but the last free thread. Of each Worker's jobs the earliest goes first,
+// and no two jobs that read one file are under way at once.
+struct Plan {
+    std::vector<std::deque<Pool::Job>::iterator> begin;
+    std::vector<std::pair<std::deque<Pool::Job>::iterator, Wait>> waits;
+};
+
+Plan plan(Pool& p) {
+    Plan out;
+    const std::set<QString> stalled = stalled_folders(p);
+    std::set<const Worker::Lane*> lanes;  // a job of theirs is under way, begins or waits
+    std::set<QString> claimed;            // files of the jobs that begin
+    int free = Worker::kMaxThreads - p.busy;
+    const auto file_busy = [&](const Pool::Job& job) {
+        return std::any_of(job.reads.files.begin(), job.reads.files.end(),
+                           [&](const QString& f) { return p.reading.count(f) || claimed.count(f); });
+    };
+    const auto in_stalled = [&](const Pool::Job& job) {
+        return std::any_of(job.reads.files.begin(), job.reads.files.end(),
+                           [&](const QString& f) { return stalled.count(folder_of(f)); });
+    };
+    const auto take = [&](std::deque<Pool::Job>::iterator job) {
+        out.begin.push_back(job);
+        for (const QString& f : job->reads.files) claimed.insert(f);
+        --free;
+    };
+    for (auto job = p.jobs.begin(); job != p.jobs.end(); ++job) {
+        if (job->reads.need != Need::asked) continue;  // a lane's reads ahead come after what it was asked for
+        if (job->lane->busy || !lanes.insert(job->lane.get()).second) continue;
+        if (file_busy(*job)) out.waits.emplace_back(job, Wait::file);
+        else if (free >= (in_stalled(*job) ? 2 : 1)) take(job);
+        else out.waits.emplace_back(job, Wait::thread);
+    }
+    for (auto job = p.jobs.begin(); job != p.jobs.end() && free >= 2; ++job) {
+        if (job->reads.need != Need::ahead) continue;
+        if (job->lane->busy || !lanes.insert(job->lane.get()).second) continue;
+        if (!file_busy(*job) && !in_stalled(*job)) take(job);
+    }
+    return out;
 }
 
 // Hands f to the receiver's thread; the caller holds the mutex, so that
@@ -109,40 +149,65 @@ Worker::Send sender(Pool& p, const std::shared_ptr<Worker::Lane>& lane) {
     };
 }
 
-// Tells, once, that job waits for an earlier job of its key under way.
-void tell_held(Pool::Job& job) {
-    if (job.waited || !job.held) return;
-    job.waited = true;
-    deliver(job.lane, [held = job.held] { held(true); });
+// Tells job what it waits for, when that changed.
+void tell(Pool::Job& job, Wait wait) {
+    if (job.told == wait || !job.held) return;
+    job.told = wait;
+    deliver(job.lane, [held = job.held, wait] { held(wait); });
+}
+
+void loop(Pool& p, Pool::Thread& self);
+
+// After every change to the jobs, the threads and the files read: tells
+// the jobs asked for what they wait for, starts the threads that the jobs
+// that can begin need, and wakes the idle ones. The caller holds the mutex.
+void update(Pool& p) {
+    if (p.ending) return;
+    const Plan now = plan(p);
+    for (const auto& [job, wait] : now.waits) tell(*job, wait);
+    int wanted = int(now.begin.size()) - p.idle;
+    while (wanted-- > 0 && p.threads.size() < std::size_t(Worker::kMaxThreads)) {
+        Pool::Thread& t = p.threads.emplace_back();
+        ++p.idle;  // it waits for a job as soon as it runs
+        t.thread = std::thread([&p, &t] { loop(p, t); });
+    }
+    if (!now.begin.empty()) p.wake.notify_all();
 }
 
 void loop(Pool& p, Pool::Thread& self) {
     std::unique_lock lock(p.mutex);
     for (;;) {
-        ++p.idle;
-        auto job = p.jobs.end();
-        p.wake.wait(lock, [&] { return p.ending || (job = next_job(p)) != p.jobs.end(); });
+        std::deque<Pool::Job>::iterator job;
+        p.wake.wait(lock, [&] {
+            if (p.ending) return true;
+            const Plan now = plan(p);
+            if (now.begin.empty()) return false;
+            job = now.begin.front();
+            return true;
+        });
         --p.idle;
         if (p.ending) break;
         Pool::Job taken = std::move(*job);
         p.jobs.erase(job);
+        ++p.busy;
         taken.lane->busy = true;
-        if (taken.waited) deliver(taken.lane, [held = std::move(taken.held)] { held(false); });
-        if (!taken.key.isEmpty()) {
-            p.reading.insert(taken.key);
-            for (Pool::Job& later : p.jobs)
-                if (later.key == taken.key) tell_held(later);
-        }
-        self.lane = taken.lane.get();
+        if (taken.told != Wait::none) deliver(taken.lane, [held = std::move(taken.held)] { held(Wait::none); });
+        for (const QString& f : taken.reads.files) p.reading.insert(f);
+        self.lane = taken.lane;
+        self.files = taken.reads.files;
+        update(p);  // the jobs behind it may wait for its files now
         const Worker::Send send = sender(p, taken.lane);
         lock.unlock();
         taken.task(taken.lane->ended, send);
         taken.task = nullptr;  // what it holds goes outside the lock
         lock.lock();
         taken.lane->busy = false;
-        if (!taken.key.isEmpty()) p.reading.erase(p.reading.find(taken.key));
-        self.lane = nullptr;
-        p.wake.notify_all();  // a job of this lane or key may begin now
+        for (const QString& f : taken.reads.files) p.reading.erase(p.reading.find(f));
+        self.lane.reset();
+        self.files.clear();
+        --p.busy;
+        ++p.idle;
+        update(p);  // a job of this lane, of these files or for this thread may begin now
     }
     self.exited = true;
     p.ended.notify_all();
@@ -165,21 +230,26 @@ Worker::~Worker() {
         dropped.push_back(std::move(*job));
         job = p.jobs.erase(job);
     }
+    update(p);  // its job under way, if any, is abandoned: its folder may be stalled now
 }
 
-void Worker::queue(Task task, QString key, Held held) {
+void Worker::queue(Task task, Reads reads, Held held) {
     Pool& p = pool();
-    {
-        const std::lock_guard lock(p.mutex);
-        if (p.ending) return;
-        Pool::Job& job = p.jobs.emplace_back(Pool::Job{lane_, std::move(task), std::move(key), std::move(held), false});
-        if (!job.key.isEmpty() && p.reading.count(job.key)) tell_held(job);
-        if (jobs_ready(p) > std::size_t(p.idle) && p.threads.size() < std::size_t(kMaxThreads)) {
-            Pool::Thread& t = p.threads.emplace_back();
-            t.thread = std::thread([&p, &t] { loop(p, t); });
-        }
-    }
-    p.wake.notify_all();
+    const std::lock_guard lock(p.mutex);
+    if (p.ending) return;
+    if (reads.need == Need::asked)
+        for (Pool::Job& earlier : p.jobs)
+            if (earlier.lane == lane_) earlier.reads.need = Need::asked;
+    p.jobs.push_back(Pool::Job{lane_, std::move(task), std::move(reads), std::move(held)});
+    update(p);
+}
+
+void Worker::hurry() {
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    for (Pool::Job& job : p.jobs)
+        if (job.lane == lane_) job.reads.need = Need::asked;
+    update(p);
 }
 
 bool Worker::end_all(std::chrono::milliseconds grace) {

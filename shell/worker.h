@@ -15,16 +15,29 @@
 // its thread until the read returns. (The window's first paint waits for the
 // program's own pictures, which are not in the game folder, and the
 // program's end for a short grace, see end_all.) The threads are few and
-// fixed in number however many reads hang, so a job may wait for a thread. A
-// job that names the file it reads (its key) is not begun while another job
-// of the same key is under way, an abandoned one included: a second reader of
-// a file whose first read hangs can sleep in the kernel where no signal
+// fixed in number however many reads hang, so a job may wait for a thread.
+//
+// A job names the files it reads. It is not begun while another job that
+// reads one of them is under way, an abandoned one included: a second reader
+// of a file whose first read hangs can sleep in the kernel where no signal
 // reaches it, and the program could not end. Such a job is held, and the
 // Worker tells so.
+//
+// What the player asked for goes first: a job asked for begins before every
+// read ahead, whenever posted. A read ahead only saves time later, so it
+// never takes the last free thread, and it does not begin in a folder where
+// a job that was abandoned is still under way: that folder is stalled (a
+// share that stopped answering), and reading more of it would only hold more
+// threads. The folder is taken from the path alone, as telling the device
+// would need a call on the file that may hang itself. A job asked for in a
+// stalled folder is still tried, but not on the last free thread, which
+// stays for a working disk: however many reads hang, a photo there, a drop or
+// a hand-over still begins.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -46,11 +59,30 @@ public:
     // Hands a call to the receiver's thread, from inside a job: news before
     // its outcome (a camera's small copy of the photo being decoded).
     using Send = std::function<void(std::function<void()>)>;
-    // Told whether a job waits for an earlier read of its file (see post).
-    using Held = std::function<void(bool waiting)>;
+    // Who wants a job's outcome.
+    enum class Need {
+        asked,  // the player, now
+        ahead,  // nobody yet: a read ahead, which only saves time later
+    };
+    // What a job asked for waits for before it begins.
+    enum class Wait {
+        none,    // nothing: it begins
+        file,    // an earlier read of one of its files, still under way
+        thread,  // a free thread, as every one is in a read
+    };
+    // Told what a job asked for waits for, on the receiver's thread (see post).
+    using Held = std::function<void(Wait)>;
+    // What a job reads, and who wants it.
+    struct Reads {
+        QStringList files;  // the files it reads, as the job names them
+        Need need = Need::asked;
+    };
 
-    // The reading threads, at most; more jobs wait for one of them.
-    static constexpr int kMaxThreads = 4;
+    // The reading threads, at most; more jobs wait for one of them. With the
+    // toolkit's own threads (the window's, the display's and the session
+    // bus's, and the two of its pool) and the error output's, the program
+    // runs at most 12 threads.
+    static constexpr int kMaxThreads = 5;
 
     // Outcomes are delivered to receiver's thread; none once it is destroyed.
     explicit Worker(QObject* receiver);
@@ -60,19 +92,24 @@ public:
 
     // Queues job, which runs off the window's thread as job(stop, send) and
     // returns a T; its outcome is handed to done on the receiver's thread,
-    // unless the Worker is gone first. key, when not empty, names the file
-    // the job reads (see above). held, when given, is called on the
-    // receiver's thread, before done: held(true) if the job has to wait for
-    // an earlier job of its key that is still under way, then held(false) as
-    // it begins after all.
+    // unless the Worker is gone first. reads names the files the job reads
+    // and who wants it (see above); a job asked for makes the jobs of this
+    // Worker before it asked for too, as they run first. held, when given, is
+    // called on the receiver's thread, before done, for a job asked for: with
+    // what it waits for each time that changes, and with Wait::none as it
+    // begins after a wait.
     template <class T, class Job, class Done>
-    void post(Job job, Done done, QString key = {}, Held held = {}) {
+    void post(Job job, Done done, Reads reads = {}, Held held = {}) {
         auto task = [job = std::move(job), done = std::move(done)](const Stop& stop, const Send& send) mutable {
             Outcome<T> outcome = run<T>(job, stop, send);
             send([done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
         };
-        queue(std::move(task), std::move(key), std::move(held));
+        queue(std::move(task), std::move(reads), std::move(held));
     }
+
+    // The player now asks for the jobs of this Worker not begun yet: a read
+    // ahead onto which the player stepped.
+    void hurry();
 
     // The program's end: drops every job not begun, asks those under way to
     // stop, and joins every thread that is done within grace. False when a
@@ -95,7 +132,7 @@ private:
         }
     }
 
-    void queue(Task task, QString key, Held held);
+    void queue(Task task, Reads reads, Held held);
 
     std::shared_ptr<Lane> lane_;
 };

@@ -91,7 +91,6 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     click("okButton");
     QPointer<PictureChooser> waiting = chooser();
     EXPECT_TRUE(waiting->isVisible());
-    EXPECT_FALSE(waiting->isEnabled());  // no step while "Ok" waits
     EXPECT_EQ(w->game().board().phase, board::Phase::intro);
     slow.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull() || !waiting->isVisible(); }, 60000));
@@ -110,6 +109,35 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     ASSERT_TRUE(wait_settled());
     EXPECT_EQ(preview(), qRgb(0, 255, 0));
 }
+
+// An "Ok" that waits can be left: a step takes it back, and Esc closes the
+// chooser; the game under way goes on as it was either way.
+struct OkTakenBack : Previews, ::testing::WithParamInterface<bool> {};
+
+TEST_P(OkTakenBack, ByAStepOrEsc) {
+    const bool by_step = GetParam();
+    start({"red.png", "slow.png", "green.png"});
+    click("nextButton");  // slow: decoding
+    click("okButton");
+    QPointer<PictureChooser> waiting = chooser();
+    if (by_step) {
+        click("nextButton");  // green, which plays nothing by itself
+        ASSERT_TRUE(wait_settled());
+        EXPECT_EQ(preview(), qRgb(0, 255, 0));
+    } else {
+        QTest::keyClick(waiting, Qt::Key_Escape);
+        EXPECT_TRUE(waiting.isNull() || !waiting->isVisible());
+    }
+    slow.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.ended(QStringLiteral("slow.png")) == 1; }, 60000));
+    // Its outcome, had it been delivered, came through the event loop meanwhile.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->game().board().phase, board::Phase::intro);  // no game was begun
+    EXPECT_EQ(by_step, !waiting.isNull() && waiting->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Previews, OkTakenBack, ::testing::Bool());
 
 // A step off a picture still decoding onto one that fails does not stop the
 // decode, which would have to begin again: the slow picture decodes once.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -96,7 +98,7 @@ TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
     Gate first_read;
     auto first = std::make_unique<Worker>(&receiver);
     first->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return first_read.pass(); }, [](Outcome<bool>) {},
-                      QStringLiteral("/card/b.jpg"));
+                      {{QStringLiteral("/card/b.jpg")}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return first_read.entered(); }, 60000));
     first.reset();  // abandoned: its read goes on
 
@@ -105,17 +107,19 @@ TEST(Worker, AFileWhoseReadIsUnderWayIsNotReadAgainMeanwhile) {
     std::optional<Outcome<bool>> second, other;
     std::vector<std::string> second_news, other_news;  // in the order they came
     const auto held_news = [](std::vector<std::string>& news) {
-        return [&news](bool waiting) { news.push_back(waiting ? "waits" : "begins"); };
+        return [&news](Worker::Wait wait) {
+            news.push_back(wait == Worker::Wait::file ? "waits" : wait == Worker::Wait::none ? "begins" : "no thread");
+        };
     };
     again.post<bool>([&](const Worker::Stop&, const Worker::Send&) { return second_begun = true; },
                      [&](Outcome<bool> o) {
                          second_news.push_back("done");
                          second = std::move(o);
                      },
-                     QStringLiteral("/card/b.jpg"), held_news(second_news));
+                     {{QStringLiteral("/card/b.jpg")}}, held_news(second_news));
     Worker elsewhere(&receiver);
     elsewhere.post<bool>([](const Worker::Stop&, const Worker::Send&) { return true; },
-                         [&](Outcome<bool> o) { other = std::move(o); }, QStringLiteral("/card/c.jpg"),
+                         [&](Outcome<bool> o) { other = std::move(o); }, {{QStringLiteral("/card/c.jpg")}},
                          held_news(other_news));
     ASSERT_TRUE(wait_for(other).has_value());
     EXPECT_TRUE(other_news.empty());
@@ -140,7 +144,7 @@ TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
     for (int i = 0; i < 3 * Worker::kMaxThreads; ++i) {
         workers.push_back(std::make_unique<Worker>(&receiver));
         workers.back()->post<bool>([&](const Worker::Stop&, const Worker::Send&) { return ++begun, gate.pass(); },
-                                   [&](Outcome<bool>) { ++done; }, QStringLiteral("/card/%1.jpg").arg(i));
+                                   [&](Outcome<bool>) { ++done; }, {{QStringLiteral("/card/%1.jpg").arg(i)}});
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return begun >= Worker::kMaxThreads; }, 60000));  // every thread in a read
     EXPECT_LE(threads_now(), before + Worker::kMaxThreads);
@@ -148,6 +152,125 @@ TEST(Worker, ManyHangingReadsKeepTheThreadsFew) {
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * Worker::kMaxThreads; }, 60000));
     EXPECT_LE(threads_now(), before + Worker::kMaxThreads);
+}
+
+// Reads that do not return until the test lets them go, each on a Worker
+// of its own, as the chooser's steps are. At the end it lets them go and
+// waits until each has returned, so that the next test finds every thread
+// free.
+class Reads {
+public:
+    explicit Reads(QObject* receiver) : receiver_(receiver) {}
+    ~Reads() {
+        gate_->open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *returned_ == begun(); }, 60000));
+    }
+    // A read of file, asked for or ahead; news of what it waits for goes to
+    // its entry in waits.
+    void read(const QString& file, Worker::Need need = Worker::Need::asked) {
+        workers_.push_back(std::make_unique<Worker>(receiver_));
+        auto& wait = waits_[file];
+        workers_.back()->post<bool>(
+            [gate = gate_, returned = returned_, begun = begun_, file](const Worker::Stop&, const Worker::Send&) {
+                {
+                    const std::lock_guard lock(begun->mutex);
+                    begun->files.push_back(file);
+                }
+                const bool passed = gate->pass();
+                ++*returned;
+                return passed;
+            },
+            [](Outcome<bool>) {}, {{file}, need}, [&wait](Worker::Wait w) { wait = w; });
+    }
+    // The player steps on: the read under way goes on, abandoned.
+    void abandon_all() {
+        for (auto& w : workers_) abandoned_.push_back(std::move(w));
+        workers_.clear();
+        abandoned_.clear();
+    }
+    int begun() const {
+        const std::lock_guard lock(begun_->mutex);
+        return int(begun_->files.size());
+    }
+    std::vector<QString> begun_files() const {
+        const std::lock_guard lock(begun_->mutex);
+        return begun_->files;
+    }
+    Worker::Wait wait_of(const QString& file) const { return waits_.at(file); }
+
+private:
+    struct Begun {
+        mutable std::mutex mutex;
+        std::vector<QString> files;  // in the order they began
+    };
+    QObject* receiver_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<std::atomic<int>> returned_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<Begun> begun_ = std::make_shared<Begun>();
+    std::vector<std::unique_ptr<Worker>> workers_, abandoned_;
+    std::map<QString, Worker::Wait> waits_;
+};
+
+// A job that returns at once, and the sign that it did.
+bool runs(QObject* receiver, const QString& file, Worker::Need need = Worker::Need::asked) {
+    Worker worker(receiver);
+    std::optional<Outcome<bool>> done;
+    worker.post<bool>([](const Worker::Stop&, const Worker::Send&) { return true; },
+                      [&](Outcome<bool> o) { done = std::move(o); }, {{file}, need});
+    return wait_for(done).has_value();
+}
+
+// Steps over photos on a share that stopped answering: each step's read is
+// tried and abandoned by the next step. The share's reads never take the
+// last thread; the steps beyond are told that they wait for a thread, and a
+// photo on a working disk is still read.
+TEST(Worker, ReadsThatHangNeverTakeTheLastThread) {
+    QObject receiver;
+    Reads share(&receiver);
+    constexpr int kSteps = 2 * Worker::kMaxThreads;
+    for (int i = 0; i < kSteps; ++i) {
+        if (i > 0) share.abandon_all();  // the step before
+        share.read(QStringLiteral("/share/%1.jpg").arg(i));
+        if (i < Worker::kMaxThreads - 1) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.begun() == i + 1; }, 60000)) << i;
+        }
+    }
+    const QString last = QStringLiteral("/share/%1.jpg").arg(kSteps - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return share.wait_of(last) == Worker::Wait::thread; }, 60000));
+    EXPECT_TRUE(runs(&receiver, QStringLiteral("/home/player/local.jpg")));
+    EXPECT_EQ(share.begun(), Worker::kMaxThreads - 1);
+}
+
+// What the player asks for begins before the reads ahead queued earlier; a
+// read ahead begins only while a thread is left free besides its own.
+TEST(Worker, WhatThePlayerAskedForGoesFirst) {
+    QObject receiver;
+    Reads busy(&receiver);
+    for (int i = 0; i < Worker::kMaxThreads - 1; ++i) busy.read(QStringLiteral("/disk%1/a.jpg").arg(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.begun() == Worker::kMaxThreads - 1; }, 60000));
+    Reads later(&receiver);
+    later.read(QStringLiteral("/photos/ahead1.jpg"), Worker::Need::ahead);
+    later.read(QStringLiteral("/photos/ahead2.jpg"), Worker::Need::ahead);
+    later.read(QStringLiteral("/photos/asked.jpg"));
+    // The reads ahead did not take the last thread, which the one asked for
+    // took; none is left for them now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.begun() == 1; }, 60000));
+    EXPECT_EQ(later.begun_files(), std::vector<QString>{QStringLiteral("/photos/asked.jpg")});
+}
+
+// Where an abandoned read has not returned, nothing is read ahead; in
+// another folder it is.
+TEST(Worker, NothingIsReadAheadWhereAReadHasNotReturned) {
+    QObject receiver;
+    Reads share(&receiver);
+    share.read(QStringLiteral("/share/1.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return share.begun() == 1; }, 60000));
+    share.abandon_all();
+    Reads ahead(&receiver);
+    ahead.read(QStringLiteral("/share/2.jpg"), Worker::Need::ahead);
+    EXPECT_TRUE(runs(&receiver, QStringLiteral("/home/player/3.jpg"), Worker::Need::ahead));
+    EXPECT_TRUE(runs(&receiver, QStringLiteral("/home/player/4.jpg")));
+    EXPECT_EQ(ahead.begun(), 0);
 }
 
 // A Worker's end drops its jobs not begun and asks the one under way to stop;
