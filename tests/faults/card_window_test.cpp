@@ -6,6 +6,10 @@
 // the read; the card lets it go only once the test is done.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +29,7 @@
 #include "shell/game_start.h"
 #include "shell/picture_chooser.h"
 #include "shell/views.h"
+#include "shell/worker.h"
 #include "tests/support/window_fixtures.h"
 
 namespace {
@@ -124,20 +129,104 @@ TEST_F(HungCard, TheWindowsGoOnAndQuitWithoutWaitingForTheRead) {
     w().check_completion();
     EXPECT_EQ(started_->messages.texts, QStringList{kComplete});
 
-    // "Ok" on b.jpg waits for its picture; Ctrl+Q does not.
+    // Back onto b.jpg.
     open_chooser();
     ASSERT_TRUE(shows("a.jpg"));
     click("nextButton");
     // The first chooser's read of b.jpg has not returned: it is not read
     // again, and the chooser says so.
     EXPECT_TRUE(shows("b.jpg se stále načítá"));
+    EXPECT_TRUE(chooser()->findChild<QLabel*>(QStringLiteral("waitNote"))->isVisible());  // where the player looks
+    // "Ok" waits for it, and Esc takes that back: the game under way goes on.
+    const board::Board before = w().game().board();
     click("okButton");
     ASSERT_NE(chooser(), nullptr);
-    EXPECT_FALSE(chooser()->isEnabled());  // waiting
+    QTest::keyClick(chooser(), Qt::Key_Escape);
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(w().game().board().phase, before.phase);
+    EXPECT_EQ(w().game().board().moves, before.moves);
+    // Then on to a photo that reads, which "Ok" plays.
+    open_chooser();  // on b.jpg, stepped to last
+    click("nextButton");
+    ASSERT_TRUE(shows("c.jpg"));
+    click("okButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser() && w().game().board().phase == board::Phase::ready; }, 60000));
+
+    // "Ok" on b.jpg waits for its picture; Ctrl+Q does not.
+    open_chooser();
+    click("previousButton");
+    EXPECT_TRUE(shows("b.jpg se stále načítá"));
+    click("okButton");
+    ASSERT_NE(chooser(), nullptr);
     QTimer::singleShot(0, &w(), [this] { QTest::keyClick(&w(), Qt::Key_Q, Qt::ControlModifier); });
     EXPECT_EQ(QApplication::exec(), 0);  // the window's event loop, as main() runs it, has ended
     EXPECT_FALSE(w().isVisible());
     started_.reset();  // the window goes, and does not wait either
+}
+
+// A drop as a file manager's, of local files on the main window.
+bool drop_files(QWidget* window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &drop);
+    return drop.isAccepted();
+}
+
+// Eight photos on the card whose reads never return, then one on a working
+// disk: every step is tried, the reads that hang hold all threads but one,
+// and the local photo, stepped onto with ">", shows and plays; so does a
+// local photo dropped after those steps.
+TEST_F(HungCard, EightHangingPhotosStarveNoLaterRead) {
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    for (const char* name : {"local.jpg", "dropped.jpg"}) {
+        QFile f(local.filePath(QString::fromLatin1(name)));
+        const std::string bytes = game_files::camera_photo(320, 240, 60);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    QString list;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("h%1.jpg").arg(i);
+        write(name.toUtf8().constData(), game_files::camera_photo(320, 240, std::uint32_t(70 + i)));
+        card_->hang_from(name, 0);
+        list += name + QStringLiteral("\r\n");
+    }
+    list += local.filePath(QStringLiteral("local.jpg")) + QStringLiteral("\r\n");
+    write("seznam.txt", list.toStdString());
+    started_ = std::make_unique<support::Started>();
+    open_chooser();
+    // Each step's read is tried, until the reads that hang hold every
+    // thread but one; the steps after that wait for a thread, and say so.
+    const int tried = shell::Worker::kMaxThreads - 1;
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1) click("nextButton");
+        if (i <= tried) {
+            EXPECT_EQ(card_->wait_for_hold(), QStringLiteral("h%1.jpg 0").arg(i).toStdString());
+        } else {
+            const QString waits = QStringLiteral("h%1.jpg čeká, až se dočtou jiné obrázky").arg(i);
+            EXPECT_TRUE(shows(waits.toUtf8().constData()));
+        }
+    }
+    click("nextButton");
+    ASSERT_TRUE(shows("local.jpg"));
+    click("okButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser() && w().game().board().phase == board::Phase::ready; }, 60000));
+    EXPECT_TRUE(support::game_has_picture(w()));
+
+    ASSERT_TRUE(drop_files(&w(), {local.filePath(QStringLiteral("dropped.jpg"))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser() != nullptr; }, 60000));
+    ASSERT_TRUE(shows("dropped.jpg"));
+    click("okButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser() && w().game().board().phase == board::Phase::ready; }, 60000));
+    EXPECT_TRUE(support::game_has_picture(w()));
+    EXPECT_TRUE(card_->held_reads().empty());  // none read again, none beyond the bound
 }
 
 // Start-up on the card with one of its reads never returning: the window
@@ -172,11 +261,16 @@ TEST_F(HungCard, TheWindowShowsWhileAStartUpReadHangs) {
         EXPECT_EQ(w.game().board().phase, board::Phase::intro);
         ASSERT_TRUE(support::active(&w));
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-        EXPECT_EQ(support::chooser_of(w), nullptr);  // not before the list is there
+        // The chooser says what it waits for, and plays nothing meanwhile.
+        PictureChooser* waiting = support::chooser_of(w);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_EQ(support::shown_name(*waiting), QStringLiteral("Seznam obrázků se stále načítá"));
+        EXPECT_FALSE(waiting->findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled());
 
         card_->serve(c.held);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return support::chooser_of(w) != nullptr; }, 60000));
-        EXPECT_EQ(support::shown_name(*support::chooser_of(w)), c.first);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return support::shown_name(*waiting) == c.first; }, 60000))
+            << support::shown_name(*waiting).toStdString();
+        EXPECT_TRUE(waiting->findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled());
         EXPECT_TRUE(messages.texts.isEmpty());
     }
 }
