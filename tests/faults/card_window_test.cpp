@@ -290,10 +290,26 @@ TEST_F(HungCard, QuitsWhileTheSettingsReadHangs) {
 }
 
 // A hundred steps back and forth over photos whose reads hang: no photo is
-// read twice, however often it is stepped onto, the threads stay few, and
-// the game's process ends at "Konec" with the reads still held.
+// read twice, however often it is stepped onto, a photo on a working disk
+// shows after them, the threads stay within 12, and the game's process ends
+// at "Konec" with the reads still held.
 TEST_F(HungCard, StepsOverHangingPhotosReadNoneTwiceAndTheGameEnds) {
-    for (const char* name : {"b.jpg", "c.jpg", "d.jpg"}) card_->hang_from(name, 0);
+    QTemporaryDir local;  // a working disk
+    ASSERT_TRUE(local.isValid());
+    {
+        QFile f(local.filePath(QStringLiteral("local.jpg")));
+        const std::string bytes = game_files::camera_photo(320, 240, 90);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    QString list;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("h%1.jpg").arg(i);
+        write(name.toUtf8().constData(), game_files::camera_photo(320, 240, std::uint32_t(80 + i)));
+        card_->hang_from(name, 0);
+        list += name + QStringLiteral("\r\n");
+    }
+    write("seznam.txt", (list + local.filePath(QStringLiteral("local.jpg")) + QStringLiteral("\r\n")).toStdString());
     QProcess game;
     game.setWorkingDirectory(mount_point_.path());
     game.start(QStringLiteral(VAVEDODOV_HUNG_STEPS), {});
@@ -312,11 +328,13 @@ TEST_F(HungCard, StepsOverHangingPhotosReadNoneTwiceAndTheGameEnds) {
     }
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
-    const QString out = QString::fromUtf8(game.readAllStandardOutput());
-    const QStringList words = out.split(QLatin1Char(' '));
-    ASSERT_EQ(words.size(), 2) << out.toStdString();
-    EXPECT_LE(words[1].trimmed().toInt(), 12) << out.toStdString();
-    EXPECT_GT(words[1].trimmed().toInt(), 0) << out.toStdString();
+    const QStringList lines = QString::fromUtf8(game.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("last local.jpg"));  // the photo on the working disk showed
+    const QStringList words = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 2) << lines[1].toStdString();
+    EXPECT_LE(words[1].toInt(), 12) << lines[1].toStdString();
+    EXPECT_GT(words[1].toInt(), 0) << lines[1].toStdString();
 }
 
 }  // namespace

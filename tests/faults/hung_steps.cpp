@@ -1,9 +1,10 @@
 // A game in the current folder (a card whose photos hang, which the hung
 // card's test mounts) as a process of its own: the chooser steps back and
-// forth over the photos a hundred times, then "Konec" ends the game as the
-// program's main() ends it. It prints the most threads the process ran
-// ("threads N"). The test holds the reads until this process has gone, so
-// that a process that cannot end shows.
+// forth over the photos a hundred times, then on to the list's last entry,
+// a photo on a working disk, then "Konec" ends the game as the program's
+// main() ends it. It prints whether that photo showed ("last NAME") and the
+// most threads the process ran ("threads N"). The test holds the reads until
+// this process has gone, so that a process that cannot end shows.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,15 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         most = std::max(most, threads_now());
     }
-    std::printf("threads %d\n", most);
+    for (int step = 0; step < 20; ++step) QTest::mouseClick(next, Qt::LeftButton);  // past the end stays there
+    auto* preview = chooser->findChild<QWidget*>(QStringLiteral("preview"));
+    const bool shown = QTest::qWaitFor([&] {
+        most = std::max(most, threads_now());
+        return preview->accessibleName().endsWith(QLatin1String(".jpg")) &&
+               !preview->accessibleName().contains(QLatin1Char(' '));
+    }, 60000);
+    most = std::max(most, threads_now());
+    std::printf("last %s\nthreads %d\n", shown ? qPrintable(preview->accessibleName()) : "-", most);
     std::fflush(stdout);
     // "Konec", as Ctrl+Q and the menu give it.
     QTimer::singleShot(0, &window, [&window] { window.findChild<QAction*>(QStringLiteral("quitAction"))->trigger(); });
