@@ -55,6 +55,7 @@ bool answered(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
+    shell::console::take_error_output();  // before anything writes to it
     shell::prepare_application();
     const shell::FontWarmup fonts;  // read while the application object is made
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
