@@ -36,8 +36,9 @@ bool read_settings(StartupFiles& out, const QString& folder = {}) {
     }
     try {
         out.settings = parse_settings(std::get<std::string>(ini));
+        if (!out.settings.reason.isEmpty()) out.reasons.push_back({name, out.settings.reason});
     } catch (...) {
-        out.settings = {{}, SettingsMessage::faulty};
+        out.settings = {{}, SettingsMessage::faulty, {}, 0};
         out.reasons.push_back(caught(name));
     }
     return out.settings.message == SettingsMessage::none;
