@@ -164,7 +164,7 @@ TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
         messages->texts.clear();
         testing::internal::CaptureStderr();
         start({"chybí.jpg", "fotky"});
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString err = QString::fromStdString(support::captured_errors());
         const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
         ASSERT_EQ(lines.size(), 1) << err.toStdString();
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")))
@@ -282,7 +282,7 @@ TEST_F(Drops, ADropOfAnythingElseDoesNothing) {
     // chooser, every one before it was looked at.
     drop_on(&w(), over_board(), *files({at("léto.jpg")}));
     chooser_opens();
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const QString err = QString::fromStdString(support::captured_errors());
     for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"})
         EXPECT_EQ(err.split(u'\n').filter(QStringLiteral("vavedodov: ") + at(path) + QStringLiteral(": ")).size(), 1)
             << path << "\n" << err.toStdString();
