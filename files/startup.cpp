@@ -48,7 +48,8 @@ void read_list(StartupFiles& out) {
     const QString& path = *out.settings.values.list_path;
     if (path.isEmpty()) {
         out.settings.message = SettingsMessage::faulty;
-        out.reasons.push_back({QString::fromLatin1(kSettingsFileName), QStringLiteral("line 1: the picture list's path is empty")});
+        out.reasons.push_back(
+            {QString::fromLatin1(kSettingsFileName), QStringLiteral("line 1: the picture list's path is empty")});
         return;
     }
     Result<std::string> list = read_named(path, max_list_bytes);
