@@ -155,8 +155,8 @@ TEST_F(CommandLine, NothingReadableGivesAnEmptyListNoPathGivesTheListFile) {
 }
 
 // A path named that gives no picture has its line on the error output,
-// with the settings calling for no message and for one alike; the player
-// sees the settings' message alone.
+// with the settings calling for no message and for one alike (whose own
+// reason follows); the player sees the settings' message alone.
 TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
     for (const bool faulty : {false, true}) {
         SCOPED_TRACE(faulty ? "faulty settings" : "no settings");
@@ -166,7 +166,10 @@ TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
         start({"chybí.jpg", "fotky"});
         const QString err = QString::fromStdString(support::captured_errors());
         const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
-        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        ASSERT_EQ(lines.size(), faulty ? 2 : 1) << err.toStdString();
+        if (faulty) {
+            EXPECT_EQ(lines[1], QStringLiteral("vavedodov: Vavedodov.ini: ends before the text colour"));
+        }
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")))
             << lines[0].toStdString();
         EXPECT_GT(lines[0].size(), (QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")).size())
