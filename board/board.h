@@ -95,6 +95,13 @@ double parse_factor(std::string_view text);
 // does not exceed f * 200, so floor(f * 200) draws, none when that is below 1.
 std::uint64_t draw_count(double factor);
 
+// The most draws that a shuffle makes while a player waits: some ten
+// seconds at the 10^8 draws a second of a desktop of today, a minute or two
+// on a machine ten times slower (board_bench measures it), where a larger
+// factor's shuffle would take hours or years. A factor of up to 5,000,000
+// stays within it; the settings refuse a larger one.
+inline constexpr std::uint64_t kMostDraws = 1'000'000'000;
+
 // The tile identity (1..16) that a number r in [0, 1) draws.
 inline int drawn_tile(double r) { return static_cast<int>(r * 16.0) + 1; }
 

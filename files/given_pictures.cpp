@@ -18,13 +18,10 @@ namespace files {
 
 namespace {
 
-// A path of this system as text; UTF-8 is the bridge on every system.
-// With '/' between folders on every system, as the rest of the program
-// writes paths; on Linux the generic form is the path as it stands.
-QString generic_text(const fs::path& p) {
-    const std::u8string s = p.generic_u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(s.data()), qsizetype(s.size()));
-}
+// A path of this system as text (to_text), with '/' between folders on
+// every system, as the rest of the program writes paths; on Linux the
+// generic form is the path as it stands.
+QString generic_text(const fs::path& p) { return to_text(fs::path(p.generic_string<fs::path::value_type>())); }
 
 bool has_picture_suffix(const fs::path& name, const PictureSuffixes& suffixes) {
     const QString extension = generic_text(name.extension());  // ".JPG", or empty

@@ -1,5 +1,7 @@
 #include "files/paths.h"
 
+#include "files/text.h"
+
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -15,12 +17,63 @@ bool names_something(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
-// Paths are bytes (taken as UTF-8) on some systems and UTF-16 on others;
-// one overload of each pair serves this system.
-[[maybe_unused]] QString native_to_text(const std::string& s) { return QString::fromStdString(s); }
+// Paths are bytes on some systems and UTF-16 on others; one overload of each
+// pair serves this system. Bytes are read as UTF-8, and each byte that is
+// no part of well-formed UTF-8 (a name from a Windows disk or a FAT card) as
+// the lone surrogate U+DC00 + byte, which no well-formed text holds: the
+// text gives back the very bytes, so that every name on the disk opens.
+constexpr char16_t kRawByte = 0xDC00;
+
+[[maybe_unused]] QString native_to_text(const std::string& s) {
+    QString text;
+    text.reserve(qsizetype(s.size()));
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t run = i;  // the longest well-formed stretch from i
+        while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
+        std::size_t n = 1;
+        if (run == i) {
+            const auto lead = static_cast<unsigned char>(s[i]);
+            n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (i + n <= s.size() && is_utf8(std::string_view(s).substr(i, n))) {
+                text += QString::fromUtf8(s.data() + i, qsizetype(n));
+            } else {
+                n = 1;
+                text += QChar(char16_t(kRawByte + lead));
+            }
+            i += n;
+            continue;
+        }
+        text += QString::fromLatin1(s.data() + i, qsizetype(run - i));
+        i = run;
+    }
+    return text;
+}
 [[maybe_unused]] QString native_to_text(const std::wstring& s) { return QString::fromStdWString(s); }
-[[maybe_unused]] void text_to_native(const QString& t, std::string& out) { out = t.toStdString(); }
+[[maybe_unused]] void text_to_native(const QString& t, std::string& out) {
+    out.clear();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        const bool raw = i < t.size() && t[i].unicode() >= kRawByte + 0x80 && t[i].unicode() <= kRawByte + 0xFF &&
+                         !(i > 0 && t[i - 1].isHighSurrogate());
+        if (i < t.size() && !raw) continue;
+        out += t.mid(from, i - from).toStdString();
+        if (raw) out += char(t[i].unicode() - kRawByte);
+        from = i + 1;
+    }
+}
 [[maybe_unused]] void text_to_native(const QString& t, std::wstring& out) { out = t.toStdWString(); }
+
+// The command line's words: on a system of byte paths, the bytes as the
+// system gave them; on the other, the toolkit's words, read as UTF-16.
+[[maybe_unused]] QStringList words_of(const std::string*, int argc, char* argv[], const QStringList&) {
+    QStringList words;
+    for (int i = 0; i < argc; ++i) words << native_to_text(std::string(argv[i]));
+    return words;
+}
+[[maybe_unused]] QStringList words_of(const std::wstring*, int, char*[], const QStringList& toolkit_words) {
+    return toolkit_words;
+}
 
 // The entry of folder whose name equals name ignoring case; the first in
 // sorted order when several do, so the choice does not depend on the listing.
@@ -54,6 +107,10 @@ fs::path to_path(const QString& text) {
 }
 
 QString to_text(const fs::path& path) { return native_to_text(path.native()); }
+
+QStringList command_line_words(int argc, char* argv[], const QStringList& toolkit_words) {
+    return words_of(static_cast<const fs::path::string_type*>(nullptr), argc, argv, toolkit_words);
+}
 
 fs::path resolve_path(const QString& written) {
     const fs::path as_written = to_path(written);

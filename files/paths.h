@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -11,8 +12,16 @@ namespace files {
 // are bytes, UTF-16 where they are wide).
 std::filesystem::path to_path(const QString& text);
 // The other way: a path of this system as the program's text, as the system
-// writes it.
+// writes it. Where paths are bytes, bytes that are no UTF-8 are kept as
+// text of their own (lone surrogates), so that to_path gives the same bytes
+// back: a name from a Windows disk opens as it stands.
 QString to_text(const std::filesystem::path& path);
+
+// The words of the command line, the program's name first, as paths take
+// them: where paths are bytes, argv's bytes as to_text reads them (the
+// toolkit's words would have lost those that are no UTF-8); elsewhere
+// toolkit_words, QCoreApplication::arguments().
+QStringList command_line_words(int argc, char* argv[], const QStringList& toolkit_words);
 
 // The settings and list files come from a system whose paths ignore letter
 // case and use '\' as the separator. A path that names nothing as written is

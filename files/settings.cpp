@@ -15,6 +15,7 @@ constexpr std::int16_t max_line_style = 6;       // the styles a line accepts
 struct Item {
     std::string_view text;
     bool well_formed = true;
+    int line = 0;  // where it starts, from 1
 };
 
 // Reads line 1 whole, then items, front to back; never goes back.
@@ -36,6 +37,21 @@ public:
     std::optional<Item> item() {
         if (pos_ >= s_.size()) return std::nullopt;
         skip_spaces();
+        const int at = line_number();
+        std::optional<Item> read = unnumbered_item();
+        read->line = at;
+        return read;
+    }
+
+    // The line that the next byte is on, from 1.
+    int line_number() const {
+        int n = 1;
+        for (std::size_t p = lines::find_end(s_, 0); p < pos_; p = lines::find_end(s_, lines::skip_end(s_, p))) ++n;
+        return n;
+    }
+
+private:
+    std::optional<Item> unnumbered_item() {
         if (pos_ < s_.size() && s_[pos_] == '"') return quoted();
         std::size_t end = pos_;
         while (end < s_.size() && s_[end] != ',' && !lines::is_line_end(s_[end])) ++end;
@@ -46,7 +62,6 @@ public:
         return Item{text};
     }
 
-private:
     // A comma inside quotes belongs to the item; the quotes do not.
     Item quoted() {
         const std::size_t open = pos_;
@@ -116,22 +131,46 @@ std::optional<QString> factor(const Item& item) {
     return decode_line(item.text);
 }
 
-// Reads the next item into out; false when it is missing or refused.
+// What each item is, for the reason of a failure.
+constexpr const char* kWindowColour = "window colour";
+constexpr const char* kTileColour = "tile colour";
+constexpr const char* kForeground = "text colour";
+constexpr const char* kLineStyle = "line style";
+
+// Reads the next item into out; false when it is missing or refused, and
+// then why is the reason, naming the item, its line and what it holds.
 template <class T, class Convert>
-bool read_item(Reader& in, std::optional<T>& out, Convert convert) {
+bool read_item(Reader& in, std::optional<T>& out, Convert convert, const char* what, const char* range,
+               QString& why, int* line = nullptr) {
     const std::optional<Item> item = in.item();
-    if (!item) return false;
+    if (!item) {
+        why = QStringLiteral("ends before the %1").arg(QLatin1String(what));
+        return false;
+    }
+    if (line) *line = item->line;
     out = convert(*item);
-    return out.has_value();
+    if (out) return true;
+    const QString where = QStringLiteral("line %1: %2").arg(item->line).arg(QLatin1String(what));
+    why = item->well_formed ? QStringLiteral("%1 \"%2\" is not a whole number from %3")
+                                  .arg(where, decode_line(item->text), QLatin1String(range))
+                            : QStringLiteral("%1 has text after its quotes, or they do not close").arg(where);
+    return false;
 }
 
-bool read_items(Reader& in, Settings& v) {
+bool read_items(Reader& in, SettingsRead& r) {
+    Settings& v = r.values;
     const std::optional<std::string_view> first = in.line();
-    if (!first) return false;
+    if (!first) {
+        r.reason = QStringLiteral("empty");
+        return false;
+    }
     v.list_path = decode_line(*first);
-    return read_item(in, v.window_colour, colour) && read_item(in, v.tile_colour, colour) &&
-           read_item(in, v.foreground, colour) && read_item(in, v.line_style, line_style) &&
-           read_item(in, v.factor, factor);
+    QString& why = r.reason;
+    return read_item(in, v.window_colour, colour, kWindowColour, "0 to 16777215", why) &&
+           read_item(in, v.tile_colour, colour, kTileColour, "0 to 16777215", why) &&
+           read_item(in, v.foreground, colour, kForeground, "0 to 16777215", why) &&
+           read_item(in, v.line_style, line_style, kLineStyle, "0 to 6", why) &&
+           read_item(in, v.factor, factor, "shuffle factor", "", why, &r.factor_line);
 }
 
 }  // namespace
@@ -151,7 +190,8 @@ QString message_text(SettingsMessage m) {
 SettingsRead parse_settings(std::string_view bytes) {
     SettingsRead r;
     Reader in(bytes);
-    if (!read_items(in, r.values)) r.message = SettingsMessage::faulty;
+    if (!read_items(in, r)) r.message = SettingsMessage::faulty;
+    else r.reason.clear();
     return r;
 }
 

@@ -31,6 +31,11 @@ struct Settings {
 struct SettingsRead {
     Settings values;
     SettingsMessage message = SettingsMessage::none;  // none or faulty here
+    // Why the file is faulty, naming the item, its line and what it holds
+    // ("line 2: tile colour "16777216" is not a whole number from 0 to
+    // 16777215"); empty unless faulty.
+    QString reason;
+    int factor_line = 0;  // the line of the shuffle factor, from 1; 0 when it was not read
 };
 
 // Reads the bytes of an opened settings file. A file that ends before the

@@ -36,8 +36,9 @@ bool read_settings(StartupFiles& out, const QString& folder = {}) {
     }
     try {
         out.settings = parse_settings(std::get<std::string>(ini));
+        if (!out.settings.reason.isEmpty()) out.reasons.push_back({name, out.settings.reason});
     } catch (...) {
-        out.settings = {{}, SettingsMessage::faulty};
+        out.settings = {{}, SettingsMessage::faulty, {}, 0};
         out.reasons.push_back(caught(name));
     }
     return out.settings.message == SettingsMessage::none;
@@ -45,6 +46,12 @@ bool read_settings(StartupFiles& out, const QString& folder = {}) {
 
 void read_list(StartupFiles& out) {
     const QString& path = *out.settings.values.list_path;
+    if (path.isEmpty()) {
+        out.settings.message = SettingsMessage::faulty;
+        out.reasons.push_back(
+            {QString::fromLatin1(kSettingsFileName), QStringLiteral("line 1: the picture list's path is empty")});
+        return;
+    }
     Result<std::string> list = read_named(path, max_list_bytes);
     if (const auto* failure = std::get_if<Failure>(&list)) {
         out.settings.message = SettingsMessage::faulty;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/console.h"
 #include "shell/main_window.h"
 #include "shell/startup_data.h"
 
@@ -50,7 +51,13 @@ void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds
 }
 
 int finish(int status) {
-    if (!Worker::end_all(std::chrono::milliseconds(500))) {
+    const bool errors_written = console::finish_errors(kErrorOutputBound);
+    const bool reads_ended = Worker::end_all(std::chrono::milliseconds(500));
+    // The writer of the error output may be blocked for ever in a write to a
+    // pipe that nobody reads, holding what it writes through: the process
+    // ends without flushing or destroying anything.
+    if (!errors_written) std::_Exit(status);
+    if (!reads_ended) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

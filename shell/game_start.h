@@ -50,6 +50,11 @@ private:
     bool shown_ = false;
 };
 
+// How long the program's end waits at most for the lines of the standard
+// error output still queued: they take microseconds to write, unless nobody
+// reads them.
+inline constexpr std::chrono::milliseconds kErrorOutputBound{300};
+
 // A start of window by a GameStart of its own, which ends with it.
 void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds bound = kStartupBound);
 
@@ -58,6 +63,8 @@ void start_game(MainWindow& window, QStringList paths, std::chrono::milliseconds
 // gives status back. One still in a read (a share that went away) is left to
 // the system: the process then ends at once with status, without the static
 // destructors that the thread might meet if its read returned meanwhile.
+// The lines queued for the standard error output are written first, within
+// kErrorOutputBound; should they not all go, the process ends at once too.
 int finish(int status);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include "shell/app.h"
 #include "files/given_pictures.h"
+#include "files/paths.h"
 #include "shell/console.h"
 #include "shell/font_warmup.h"
 #include "shell/game_start.h"
@@ -55,10 +56,12 @@ bool answered(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (answered(argc, argv)) return 0;
+    shell::console::take_error_output();  // before anything writes to it
     shell::prepare_application();
     const shell::FontWarmup fonts;  // read while the application object is made
     QApplication app(argc, argv);  // takes the toolkit's own options out of argv
-    const QStringList given = files::path_arguments(QCoreApplication::arguments().mid(1));
+    const QStringList given =
+        files::path_arguments(files::command_line_words(argc, argv, QCoreApplication::arguments()).mid(1));
     // Explorer starts the game once for each photo chosen: the first game
     // takes the others' photos into its list.
     shell::PictureHandoff handoff(given);

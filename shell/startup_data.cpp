@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "board/board.h"
 #include "files/given_pictures.h"
 
 namespace shell {
@@ -15,10 +16,32 @@ qreal screen_ratio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+// A shuffle factor whose shuffle would not end while a player waits is a
+// fault of the settings, as a colour out of range is: the factor keeps its
+// default, the settings' message is called for, and the list file, read
+// only when every setting was, is not taken.
+void refuse_endless_shuffle(files::StartupFiles& files, bool list_from_file) {
+    files::SettingsRead& read = files.settings;
+    if (!read.values.factor) return;
+    const double factor = board::parse_factor(read.values.factor->toStdString());
+    if (board::draw_count(factor) <= board::kMostDraws) return;
+    files.reasons.push_back({QString::fromLatin1(files::kSettingsFileName),
+                             QStringLiteral("line %1: shuffle factor \"%2\" is more than %3, whose shuffle ends in "
+                                            "seconds")
+                                 .arg(read.factor_line)
+                                 .arg(*read.values.factor)
+                                 .arg(board::kMostDraws / 200)});
+    read.values.factor.reset();
+    read.message = files::SettingsMessage::faulty;
+    if (list_from_file) files.list = {};
+}
+
 // Never throws: a failure of the reading is in the value, with its reason.
 files::StartupFiles read_files(const QStringList& paths) {
-    if (paths.isEmpty()) return files::read_startup_files();
-    return files::read_startup_files(paths, QDir::currentPath());
+    files::StartupFiles files =
+        paths.isEmpty() ? files::read_startup_files() : files::read_startup_files(paths, QDir::currentPath());
+    refuse_endless_shuffle(files, paths.isEmpty());
+    return files;
 }
 
 }  // namespace

@@ -176,16 +176,25 @@ void ToolWindow::closeEvent(QCloseEvent* e) {
     emit closed();
 }
 
-// Centres a window's frame on its screen, at the size it shows at: a pending
-// layout is applied first (a main window takes its fixed size only then), and
-// the frame counts with its title bar and border once the system has put them on.
+// Where a frame of size goes in area, along one side: centred where it
+// fits, otherwise from the area's start, so that its title bar and menu stay
+// within reach.
+// (Centred as QRect::moveCenter centres, to the pixel.)
+static int placed(int start, int room, int size) {
+    return size <= room ? start + (room - 1) / 2 - (size - 1) / 2 : start;
+}
+
+// Centres a window's frame on its screen's available area, at the size it
+// shows at: a pending layout is applied first (a main window takes its fixed
+// size only then), and the frame counts with its title bar and border once
+// the system has put them on.
 static void centre(QWidget* w) {
     if (w->layout()) w->layout()->activate();
     const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect r(QPoint(), w->frameGeometry().size());
-    r.moveCenter(screen->availableGeometry().center());
-    w->move(r.topLeft());
+    const QRect area = screen->availableGeometry();
+    const QSize frame = w->frameGeometry().size();
+    w->move(placed(area.left(), area.width(), frame.width()), placed(area.top(), area.height(), frame.height()));
 }
 
 void show_centred(QWidget* w) {

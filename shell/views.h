@@ -131,7 +131,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
-// Shows a window centred on its screen.
+// Shows a window centred on its screen's available area where it fits,
+// otherwise at the area's top and left.
 void show_centred(QWidget* w);
 
 // A text label as the windows lay them out: text from the top left corner,

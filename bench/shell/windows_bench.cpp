@@ -1,6 +1,6 @@
 // How long the window's thread is held at one go while the player works the
 // windows: a walk through the chooser of the demo folder, one through a folder
-// with a 16000 x 16000 PNG, and a shuffle of factor 1e9. A 1 ms timer on the
+// with a 16000 x 16000 PNG, and a shuffle of factor 5e6. A 1 ms timer on the
 // window's thread notes the longest gap between its ticks; a frame is 16 ms.
 //
 // On a list of camera photos (6000 x 4000 JPEGs of about 7.6 MB, made at run
@@ -278,7 +278,8 @@ void BM_ChooserWalkHugePng(benchmark::State& state) {
     for (auto _ : state) walk(state, dir.path(), 3, 4000);
 }
 
-// A shuffle of factor 1e9 (200,000,000,000 draws) for two seconds, then a new game.
+// A shuffle of factor 5e6, the largest the settings take (1,000,000,000 draws),
+// for two seconds, then a new game.
 void BM_HugeShuffle(benchmark::State& state) {
     QTemporaryDir dir;
     QImage small(64, 64, QImage::Format_RGB32);
@@ -287,7 +288,7 @@ void BM_HugeShuffle(benchmark::State& state) {
     QFile list(dir.filePath("list.txt")), ini(dir.filePath("Vavedodov.ini"));
     if (!list.open(QIODevice::WriteOnly) || !ini.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write");
     list.write("a.png\r\n");
-    ini.write("list.txt\r\n12632256,0,0,1,1e9\r\n");
+    ini.write("list.txt\r\n12632256,0,0,1,5e6\r\n");
     list.close();
     ini.close();
     const InFolder in(dir.path());

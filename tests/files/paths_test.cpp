@@ -1,5 +1,7 @@
 #include "files/paths.h"
 
+#include "files/file_io.h"
+
 #include "tests/support/temp_folder.h"
 
 #include <filesystem>
@@ -56,3 +58,38 @@ TEST_F(ResolvePath, NoMatchGivesPathAsWritten) {
 
 }  // namespace
 }  // namespace files
+
+#ifndef _WIN32
+namespace files {
+namespace {
+
+class ByteNames : public InTempFolder {};
+
+// A name that is no UTF-8, as a Windows disk or a FAT card has them ("café"
+// in Windows-1252 or -1250), given on the command line or found in a
+// folder: its text names the very bytes, and the picture opens.
+TEST_F(ByteNames, ANameThatIsNoUtf8OpensByItsBytes) {
+    const std::string name = "caf\xe9 \xc3(\xf0\x9f\x98\x80).png";  // lone bytes around UTF-8 and a 4-byte character
+    {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("picture", f);
+        std::fclose(f);
+    }
+    std::string program = "vavedodov", word = name;
+    char* argv[] = {program.data(), word.data()};
+    const QStringList words = command_line_words(2, argv, {});
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(to_path(words[1]).native(), name);
+    EXPECT_TRUE(words[1].startsWith(QStringLiteral("caf")));
+    EXPECT_TRUE(words[1].contains(QString::fromUtf8("\xf0\x9f\x98\x80")));
+    const Result<std::string> read = read_whole_file(resolve_path(words[1]), 100);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read)) << std::get<Failure>(read).line().toStdString();
+    EXPECT_EQ(std::get<std::string>(read), "picture");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(to_path(to_text(entry.path().filename())).native(), name);
+}
+
+}  // namespace
+}  // namespace files
+#endif

@@ -107,6 +107,26 @@ TEST_P(ParseSettings, ReadsValuesUpToFailure) {
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSettings, ::testing::ValuesIn(settings_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A faulty file says why: the item, its line and what it holds; a good one
+// says nothing.
+TEST(ParseSettings, AFaultNamesTheItemItsLineAndItsValue) {
+    const struct {
+        std::string_view bytes;
+        const char* reason;
+    } cases[] = {
+        {"l\r\n16777216\r\n0\r\n0\r\n1\r\n1\r\n",
+         "line 2: window colour \"16777216\" is not a whole number from 0 to 16777215"},
+        {"l\r\n0,-1,0,1,1\r\n", "line 2: tile colour \"-1\" is not a whole number from 0 to 16777215"},
+        {"l\r\n0\r\n0\r\n0\r\n7\r\n1\r\n", "line 5: line style \"7\" is not a whole number from 0 to 6"},
+        {"l\r\n0\r\n0\r\n\"0\" x\r\n1\r\n1\r\n", "line 4: text colour has text after its quotes, or they do not close"},
+        {"l\r\n0,0,0\r\n", "ends before the line style"},
+        {"", "empty"},
+        {"l\r\n0,0,0,1,1e308\r\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_settings(c.bytes).reason, QString::fromUtf8(c.reason)) << c.bytes;
+    EXPECT_EQ(parse_settings("l\n0\r0\r\n0\n1\r\n \"2.5\"\n").factor_line, 6);
+}
+
 TEST(SettingsMessages, TextsAsShown) {
     EXPECT_EQ(message_text(SettingsMessage::missing),
               QStringLiteral("Nebyl nalezen inicializační soubor vavedodov.ini"));

@@ -84,7 +84,11 @@ TEST_F(CommandLine, PathsThatGiveNoPictureAreCarriedWithWhy) {
         EXPECT_FALSE(got.skipped[0].reason.isEmpty());
         EXPECT_EQ(got.skipped[1].subject, here + QStringLiteral("/poznámky.txt"));
         EXPECT_EQ(got.skipped[1].reason, QStringLiteral("not a picture"));
-        EXPECT_TRUE(got.reasons.empty());
+        // The settings' own fault, apart, when they have one.
+        ASSERT_EQ(got.reasons.size(), message == none ? 0u : 1u);
+        if (message != none) {
+            EXPECT_EQ(got.reasons[0].line(), QStringLiteral("Vavedodov.ini: ends before the text colour"));
+        }
     }
 }
 

@@ -82,6 +82,8 @@ std::string padded_ini(std::size_t size) {
 }
 
 const HostileCase hostile_cases[] = {
+    // Named as what it is, not as a path that names nothing.
+    {"list_path_empty", [] { write_file("Vavedodov.ini", "\r\n0,255,0,1,1\r\n"); }, faulty, true},
     {"settings_fifo", [] { make_fifo("Vavedodov.ini"); }, missing, false},
     {"settings_zero_device", [] { make_link("Vavedodov.ini", "/dev/zero"); }, missing, false},
     {"settings_folder", [] { ASSERT_TRUE(QDir().mkdir("Vavedodov.ini")); }, missing, false},

@@ -77,7 +77,7 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
     if (GetParam().entries == 2) names.push_back(QStringLiteral("red.png"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(support::names_from_current(w), names);
-    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string told = support::captured_errors();
     if (GetParam().entries == 2) {
         EXPECT_NE(told.find("vavedodov: "), std::string::npos) << told;
     }
@@ -85,6 +85,34 @@ TEST_P(HostileStart, TheWindowComesWithTheMessageOfAFileThatCannotBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStart, ::testing::ValuesIn(start_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A factor whose shuffle would outlast any player's wait is refused as the
+// settings' faults are: their message, the default factor, no list, and why
+// on the error output; the largest one taken is taken.
+TEST(HostileSettings, AFactorWhoseShuffleCouldNotEndIsAFault) {
+    for (const char* factor : {"1e308", "9223372036854775808", "5000000.005"}) {
+        support::GameFolder folder;
+        folder.picture("red.png", {0xff0000});
+        folder.list({"red.png"});
+        folder.settings(QByteArray("0\r\n0\r\n0\r\n1\r\n") + factor + "\r\n");
+        const files::StartupFiles got = shell::read_startup().files;
+        EXPECT_EQ(got.settings.message, files::SettingsMessage::faulty) << factor;
+        EXPECT_FALSE(got.settings.values.factor.has_value()) << factor;
+        EXPECT_TRUE(got.list.empty()) << factor;
+        ASSERT_EQ(got.reasons.size(), 1u) << factor;
+        EXPECT_EQ(got.reasons[0].line(), QStringLiteral("Vavedodov.ini: line 6: shuffle factor \"%1\" is more than "
+                                                        "5000000, whose shuffle ends in seconds")
+                                             .arg(QLatin1String(factor)));
+    }
+    support::GameFolder folder;
+    folder.picture("red.png", {0xff0000});
+    folder.list({"red.png"});
+    folder.settings("0\r\n0\r\n0\r\n1\r\n5000000\r\n");
+    const files::StartupFiles got = shell::read_startup().files;
+    EXPECT_EQ(got.settings.message, files::SettingsMessage::none);
+    EXPECT_EQ(got.settings.values.factor, QStringLiteral("5000000"));
+    EXPECT_EQ(got.list.size(), 1u);
+}
 
 // In the chooser, each hostile picture keeps the preview that was shown.
 TEST(HostileChooser, EachHostilePictureKeepsThePreview) {

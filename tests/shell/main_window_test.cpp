@@ -258,7 +258,7 @@ TEST(StartUp, WhyAFileCannotBeReadGoesToTheErrorOutput) {
             MainWindow w(shell::read_startup());
             shown = rec.texts;
         }
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString err = QString::fromStdString(support::captured_errors());
         EXPECT_EQ(shown, QStringList{c.message});
         const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
         ASSERT_EQ(lines.size(), 1) << err.toStdString();

@@ -155,8 +155,8 @@ TEST_F(CommandLine, NothingReadableGivesAnEmptyListNoPathGivesTheListFile) {
 }
 
 // A path named that gives no picture has its line on the error output,
-// with the settings calling for no message and for one alike; the player
-// sees the settings' message alone.
+// with the settings calling for no message and for one alike (whose own
+// reason follows); the player sees the settings' message alone.
 TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
     for (const bool faulty : {false, true}) {
         SCOPED_TRACE(faulty ? "faulty settings" : "no settings");
@@ -164,9 +164,12 @@ TEST_F(CommandLine, EachPathThatGivesNoPictureHasItsLineOnTheErrorOutput) {
         messages->texts.clear();
         testing::internal::CaptureStderr();
         start({"chybí.jpg", "fotky"});
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString err = QString::fromStdString(support::captured_errors());
         const QStringList lines = err.split(u'\n').filter(QStringLiteral("vavedodov: "));
-        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        ASSERT_EQ(lines.size(), faulty ? 2 : 1) << err.toStdString();
+        if (faulty) {
+            EXPECT_EQ(lines[1], QStringLiteral("vavedodov: Vavedodov.ini: ends before the text colour"));
+        }
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")))
             << lines[0].toStdString();
         EXPECT_GT(lines[0].size(), (QStringLiteral("vavedodov: ") + at("chybí.jpg") + QStringLiteral(": ")).size())
@@ -282,7 +285,7 @@ TEST_F(Drops, ADropOfAnythingElseDoesNothing) {
     // chooser, every one before it was looked at.
     drop_on(&w(), over_board(), *files({at("léto.jpg")}));
     chooser_opens();
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const QString err = QString::fromStdString(support::captured_errors());
     for (const char* path : {"poznámky.txt", "chybí.jpg", "prázdná složka"})
         EXPECT_EQ(err.split(u'\n').filter(QStringLiteral("vavedodov: ") + at(path) + QStringLiteral(": ")).size(), 1)
             << path << "\n" << err.toStdString();

@@ -98,7 +98,7 @@ TEST_F(Previews, OkPlaysTheLastPictureSteppedToOnceDecoded) {
     EXPECT_EQ(w->game().board().phase, board::Phase::ready);
     EXPECT_TRUE(messages->texts.isEmpty());
     // Without a word to the player, but the reason on the error output.
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const QString err = QString::fromStdString(support::captured_errors());
     EXPECT_GE(err.split(u'\n').filter(QStringLiteral("vavedodov: missing.png: ")).size(), 1) << err.toStdString();
     // The next chooser opens on the entry stepped to last: nothing to show, then green.
     w->open_chooser();

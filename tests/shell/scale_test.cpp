@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "shell/about_box.h"
 #include "shell/builtin.h"
 #include "tests/support/window_fixtures.h"
 
@@ -59,6 +60,42 @@ TEST(Scale, BuiltInPicturesAreDrawnForTheDenseScreen) {
     auto* intro = s.w.findChild<ui::ImageView*>("introImage");
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->size(), QSize(480, 480));
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// Each window opens within the screen's available area, its top left corner
+// first: at a scale where the window is larger than the area, centring would
+// put its title bar and menu off the screen.
+TEST(Scale, EachWindowOpensWithinTheScreen) {
+    support::GameFolder folder;
+    folder.picture("p.png", {0xff0000});
+    folder.list({"p.png"});
+    folder.settings("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");
+    support::Started s;
+    const QRect area = s.w.screen()->availableGeometry();
+    const auto within = [&](QWidget* window, const char* name) {
+        ASSERT_NE(window, nullptr) << name;
+        const QRect frame = window->frameGeometry();
+        EXPECT_GE(frame.left(), area.left()) << name;
+        EXPECT_GE(frame.top(), area.top()) << name;
+        if (frame.width() <= area.width()) {
+            EXPECT_LE(frame.right(), area.right()) << name;
+        }
+        if (frame.height() <= area.height()) {
+            EXPECT_LE(frame.bottom(), area.bottom()) << name;
+        }
+    };
+    within(&s.w, "main window");
+    s.w.open_chooser();
+    within(support::chooser_of(s.w), "chooser");
+    support::press_ok(support::chooser_of(s.w));
+    s.w.open_about_box();
+    within(s.w.findChild<AboutBox*>(), "about box");
 }
 
 }  // namespace

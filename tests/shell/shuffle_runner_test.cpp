@@ -47,14 +47,14 @@ void run_pending_events() {
     loop.exec();
 }
 
-// A game folder whose shuffle factor is 1e9: 200,000,000,000 draws, hours
-// of work.
+// A game folder whose shuffle factor is the largest that the settings take,
+// 5e6: 1,000,000,000 draws, many seconds of work.
 struct HugeFactorFolder {
     support::GameFolder folder;
     HugeFactorFolder() {
         folder.picture("a.png", {0xff0000, 0x00ff00});
         folder.list({"a.png"});
-        folder.settings("12632256\r\n0\r\n0\r\n1\r\n1e9\r\n");
+        folder.settings("12632256\r\n0\r\n0\r\n1\r\n5e6\r\n");
     }
 };
 

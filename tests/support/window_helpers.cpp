@@ -1,6 +1,9 @@
 #include "tests/support/window_helpers.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
+
+#include "shell/console.h"
 #include <algorithm>
 
 #include <QFile>
@@ -13,6 +16,12 @@
 #include <stdexcept>
 
 namespace support {
+
+std::string captured_errors() {
+    shell::console::finish_errors(std::chrono::minutes(1));
+    return testing::internal::GetCapturedStderr();
+}
+
 
 GameFolder::GameFolder() : previous_(QDir::currentPath()) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 #include <vector>
 
 #include "board/board.h"
@@ -16,6 +17,12 @@
 class QWidget;
 
 namespace support {
+
+// What the standard error output got since testing::internal::CaptureStderr,
+// once the lines queued for it are written (a minute at most, as a safety
+// net): its lines go through a thread of their own.
+std::string captured_errors();
+
 
 // A temporary folder that becomes the current directory while it lives.
 class GameFolder {
