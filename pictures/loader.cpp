@@ -190,7 +190,9 @@ qint64 jpeg_decode_bytes(const JpegFrame& frame, QSize size) {
 qint64 other_decode_bytes(QSize own, QSize size, QImage::Format format, bool rows_scaled) {
     const QSize wanted = wanted_size(size);
     if (rows_scaled && wanted.isValid()) return 4 * (pixels_of(wanted) + 2 * qint64(own.width()));
-    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    // A reader whose header could not be read may tell any number for a format.
+    const bool known = format > QImage::Format_Invalid && format < QImage::NImageFormats;
+    const int depth = known ? QImage::toPixelFormat(format).bitsPerPixel() : 32;
     const bool copied = wanted.isValid() && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied;
     return pixels_of(own) * std::max(1, depth / 8) + 4 * ((copied ? pixels_of(own) : 0) + pixels_of(wanted));
 }
