@@ -86,15 +86,7 @@ Status read_all(std::string& out, std::uint64_t guess, std::uint64_t max, ReadSo
     return Status::read;
 }
 
-// What a write changes in a file: its size and the times it last changed,
-// to the nanosecond where the system keeps them. The system's clock moves in
-// ticks of some milliseconds: two writes within one tick that leave the size
-// as it was do not show.
-struct Stamp {
-    std::uint64_t size = 0;
-    std::array<std::int64_t, 4> times{};
-    bool operator==(const Stamp&) const = default;
-};
+using Stamp = FileStamp;
 
 constexpr int kMaxReads = 3;  // of a file that changes while it is read
 
@@ -351,6 +343,20 @@ bool open_file(QFile& qfile, const std::filesystem::path& path, std::string& why
 #endif
 
 }  // namespace
+
+std::optional<FileStamp> stamp_of(const QFile& file) {
+    const int fd = file.handle();
+    if (fd < 0) return std::nullopt;
+#ifdef _WIN32
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+#else
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+#endif
+    return stamp_of(info);
+}
 
 Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     Result<std::string> out = unreadable("no path");

@@ -3,9 +3,11 @@
 
 #include <QFile>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/failure.h"
@@ -30,5 +32,19 @@ Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint
 // The regular file at path, opened for reading, refusing anything else as
 // read_whole_file does; or why not, with path as the subject.
 Result<std::unique_ptr<QFile>> open_regular(const std::filesystem::path& path);
+
+// What a write changes in a file: its size and the times it last changed,
+// to the nanosecond where the system keeps them. The system's clock moves in
+// ticks of some milliseconds: two writes within one tick that leave the size
+// as it was do not show.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::array<std::int64_t, 4> times{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the open file now, from its handle; nullopt when the system
+// cannot tell.
+std::optional<FileStamp> stamp_of(const QFile& file);
 
 }  // namespace files

@@ -1,7 +1,8 @@
 // Any bytes as a JPEG file: our own scan for its end agrees with a plain
 // byte-by-byte reading of the same rules, whatever the size of the chunks it
 // reads in; and an Exif thumbnail found in it is a JPEG start taken from
-// the file's own bytes, no larger than an APP1 segment can hold.
+// the file's own bytes, no larger than an APP1 segment can hold. The walk of
+// the scans and the frame's reading end on any bytes.
 #include "pictures/jpeg_scan.h"
 
 #include <QBuffer>
@@ -55,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer in(&bytes);
     check(in.open(QIODevice::ReadOnly));
     check(pictures::jpeg_complete(in, chunk) == complete_plainly(file));
+    check(in.seek(0));
+    (void)pictures::jpeg_damage(in);  // ends, within its memory, whatever the bytes
+    check(in.seek(0));
+    (void)pictures::jpeg_frame(in);
     check(in.seek(0));
     const QByteArray thumbnail = pictures::exif_thumbnail(in);
     if (!thumbnail.isEmpty()) {

@@ -1,12 +1,14 @@
 // Writes the seeds that every fuzz run starts from besides the kept corpus:
 // settings and list files as they are written on Windows (Windows-1250,
 // CR LF, '\' in paths) and on Linux (UTF-8, LF), JPEGs with and without a
-// camera's Exif block and small copy, other picture formats, and the names
+// camera's Exif block and small copy, other picture formats, damaged
+// pictures (cut short, their data zeroed or lost), and the names
 // and command lines of given pictures. Usage: make_seeds FOLDER; it makes
 // FOLDER/<target>/ for each target. Every file is made here, byte by byte or
 // through the toolkit's encoders; nothing is copied from elsewhere.
 #include "tests/support/encoded.h"
 #include "tests/support/exif_bytes.h"
+#include "tests/support/flat_jpeg.h"
 #include "tests/support/png_bytes.h"
 
 #include <QByteArray>
@@ -136,9 +138,37 @@ struct Picture {
     std::string bytes;
 };
 
+// The n-th scan's start (FF DA) in a JPEG, from 1.
+std::size_t scan_at(const std::string& jpeg, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i) at = jpeg.find("\xFF\xDA", at + 1);
+    return at == std::string::npos ? jpeg.size() : at;
+}
+
+// Damaged pictures, as the loader refuses them, and the camera leftovers
+// that it takes.
+std::vector<Picture> damaged_pictures() {
+    const QImage small = scene(24, 16, 30);
+    const std::string end("\xFF\xD9", 2);
+    const std::string plain = encode(small, "jpeg"), progressive = encode(small, "jpeg", 60, true);
+    const std::string flat = flat_jpeg::progressive(40, 24), gif = small_gif();
+    std::string flat_zeroed = flat;
+    flat_zeroed.replace(scan_at(flat, 2) + 10, 2, std::string(2, '\0'));
+    return {
+        {"damaged_gif_cut_at_60_percent", gif.substr(0, gif.size() * 6 / 10)},
+        {"damaged_jpeg_cut_then_end_marker", plain.substr(0, plain.size() / 2) + end},
+        {"damaged_jpeg_progressive_scans_missing", progressive.substr(0, scan_at(progressive, 4)) + end},
+        {"damaged_jpeg_band_zeroed", flat_zeroed},
+        {"damaged_jpeg_band_byte_lost", flat.substr(0, scan_at(flat, 2) + 10) + flat.substr(scan_at(flat, 2) + 11)},
+        {"jpeg_flat_progressive", flat},
+        {"jpeg_bytes_before_end_marker", plain.substr(0, plain.size() - 2) + std::string(3, '\0') + end},
+    };
+}
+
 std::vector<Picture> pictures() {
     const QImage small = scene(24, 16, 30);
-    return {
+    std::vector<Picture> all = damaged_pictures();
+    const std::vector<Picture> whole = {
         {"jpeg_plain", encode(small, "jpeg")},
         {"jpeg_progressive", encode(small, "jpeg", 60, true)},
         {"jpeg_camera_ii", camera_jpeg(1, false)},
@@ -150,12 +180,14 @@ std::vector<Picture> pictures() {
         {"bmp", encode(scene(8, 6, 0), "bmp")},
         {"ico", encode(scene(16, 16, 0), "ico")},
     };
+    all.insert(all.end(), whole.begin(), whole.end());
+    return all;
 }
 
 void picture_seeds() {
     for (const Picture& p : pictures()) {
         // The JPEG check's first byte is its read size less one.
-        if (std::string_view(p.name).starts_with("jpeg")) write("jpeg_scan_fuzz", p.name, "\x3F" + p.bytes);
+        if (std::string_view(p.name).find("jpeg") != std::string_view::npos) write("jpeg_scan_fuzz", p.name, "\x3F" + p.bytes);
         // The loader's first three bytes: the board's width and height less
         // one, and its flags (1: the camera's copy too; see loader_fuzz).
         write("loader_fuzz", p.name, "\x1F\x1F\x01" + p.bytes);

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -146,6 +147,42 @@ bool reaches_end_marker(QIODevice& in, std::size_t chunk_size) {
 }
 
 }  // namespace
+
+qint64 JpegFrame::samples() const {
+    int most_h = 1, most_v = 1;
+    for (const Component& c : components) most_h = std::max(most_h, c.h), most_v = std::max(most_v, c.v);
+    qint64 total = 0;
+    for (const Component& c : components)
+        total += (qint64(width) * c.h + most_h - 1) / most_h * ((qint64(height) * c.v + most_v - 1) / most_v);
+    return total;
+}
+
+std::optional<JpegFrame> jpeg_frame(QIODevice& in) {
+    if (!starts_image(in)) return std::nullopt;
+    for (qint64 length = 0;;) {
+        const int marker = next_segment(in, length);
+        if (marker < 0 || marker == 0xDA) return std::nullopt;
+        // SOF0 to SOF15, less DHT (C4), JPG (C8) and DAC (CC)
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const QByteArray h = in.read(length);
+            if (length < 6 || h.size() != length) return std::nullopt;
+            const auto at = [&](int i) { return int(static_cast<unsigned char>(h[i])); };
+            JpegFrame frame;
+            frame.progressive = (marker & 3) == 2;  // C2, C6, CA and CE
+            frame.height = at(1) << 8 | at(2);
+            frame.width = at(3) << 8 | at(4);
+            const int count = at(5);
+            if (frame.width < 1 || frame.height < 1 || count < 1 || count > 4 || length < 6 + 3 * count) return std::nullopt;
+            for (int i = 0; i < count; ++i) {
+                const JpegFrame::Component c{at(7 + 3 * i) >> 4, at(7 + 3 * i) & 15};
+                if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) return std::nullopt;
+                frame.components.push_back(c);
+            }
+            return frame;
+        }
+        if (!in.seek(in.pos() + length)) return std::nullopt;
+    }
+}
 
 bool jpeg_complete(QIODevice& in, std::size_t chunk) {
     return skip_to_scan(in) && reaches_end_marker(in, chunk < 1 ? 1 : chunk);

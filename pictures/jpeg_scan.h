@@ -5,6 +5,8 @@
 #include <QIODevice>
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace pictures {
 
@@ -26,5 +28,47 @@ bool jpeg_complete(QIODevice& in, std::size_t chunk = std::size_t(1) << 16);
 // the segment's bounds. Reads the header segments only, and leaves in's
 // position anywhere.
 QByteArray exif_thumbnail(QIODevice& in);
+
+// The frame of a JPEG picture as its header (SOF0 to SOF15) gives it: its
+// size, its components' sampling and whether it is progressive.
+struct JpegFrame {
+    struct Component {
+        int h = 1, v = 1;  // sampling factors, 1 to 4
+    };
+    int width = 0, height = 0;  // >= 1
+    bool progressive = false;
+    std::vector<Component> components;  // 1 to 4
+
+    // The samples of all components together, after their sampling: what a
+    // progressive decoder keeps a coefficient of, two bytes each, for the
+    // whole picture.
+    qint64 samples() const;
+};
+
+// The frame of the JPEG stream at in's position, from the header segments
+// before its first scan; nullopt when there is none or it breaks (a height
+// of 0, left to a later marker, included). Leaves in's position anywhere.
+std::optional<JpegFrame> jpeg_frame(QIODevice& in);
+
+// What a walk of a JPEG stream's scans found: the codes of every scan read
+// as the decoder reads them, restart markers, and the progression of a
+// progressive picture. The decoder, given such a stream, fills what is
+// missing with grey and calls the picture whole, or warns and goes on.
+enum class JpegDamage {
+    none,        // nothing wrong found, or a structure this walk leaves to the decoder
+    cut_short,   // the stream ends inside a segment or a scan
+    damaged,     // a scan ends before its last block, holds a code no table has,
+                 // misses a restart marker or breaks the progression
+    incomplete,  // the end marker comes before every component (or, when
+                 // progressive, every coefficient) was scanned in full
+};
+
+// Walks the JPEG stream at in's position to its end marker. Bytes between
+// a scan's data and the next marker (which cameras often leave, and the
+// decoder only warns of) are no damage. Reads in chunks, keeps a bit for
+// each coefficient of a progressive picture of at most 16384 x 16384
+// pixels in three full components (100 MB; larger ones' refining scans are
+// not walked), and leaves in's position anywhere.
+JpegDamage jpeg_damage(QIODevice& in);
 
 }  // namespace pictures

@@ -1,9 +1,10 @@
 #include "pictures/loader.h"
 
 #include "files/file_io.h"
-#include "pictures/jpeg_scan.h"
 #include "files/paths.h"
 #include "files/picture_signatures.h"
+#include "pictures/decode_gate.h"
+#include "pictures/jpeg_scan.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace pictures {
@@ -23,12 +25,15 @@ namespace {
 //
 // It also notes when the file let a decoder down: a read or a seek failed,
 // or the file ended before the size it had when opened (it was cut short
-// while read). Decoders take an early end for the end of their data: the
-// JPEG decoder makes up the rest of the picture and calls it whole. The
-// size that decoders see stays the one the file had when opened.
+// while read); and whether the file changed since it was opened (its size
+// or its times of change are others: rewritten in place, say). Decoders
+// take an early end for the end of their data: the JPEG decoder makes up
+// the rest of the picture and calls it whole. The size that decoders see
+// stays the one the file had when opened.
 class StoppableReader : public QIODevice {
 public:
-    StoppableReader(QFile& file, const std::atomic<bool>* stop) : file_(file), stop_(stop), size_(file.size()) {
+    StoppableReader(QFile& file, const std::atomic<bool>* stop)
+        : file_(file), stop_(stop), size_(file.size()), stamp_(files::stamp_of(file)) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     qint64 size() const override { return size_; }
@@ -37,8 +42,10 @@ public:
         failed_ = true;
         return false;
     }
-    // True once what was read may not be the file as it was when opened.
-    bool failed() const { return failed_ || file_.size() != size_; }
+    // True once a read or a seek failed.
+    bool failed() const { return failed_; }
+    // True when the file is not as it was when opened, or cannot be told.
+    bool changed() const { return !stamp_ || files::stamp_of(file_) != stamp_ || file_.size() != size_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
@@ -56,6 +63,7 @@ private:
     QFile& file_;
     const std::atomic<bool>* stop_;
     const qint64 size_;
+    const std::optional<files::FileStamp> stamp_;
     bool failed_ = false;
 };
 
@@ -63,6 +71,7 @@ private:
 files::Failure failure(QString reason) { return {{}, std::move(reason)}; }
 
 const QString read_failed = QStringLiteral("a read failed, or the file changed while it was read");
+const QString changed_twice = QStringLiteral("the file changed while it was read, and again when read once more");
 
 bool starts_as_jpeg(QIODevice& in) {
     return in.peek(2) == QByteArrayLiteral("\xFF\xD8");
@@ -104,6 +113,43 @@ bool bmp_complete(QIODevice& in) {
     return in.size() >= rows_at + rows_bytes;
 }
 
+// True when a GIF file holds its first picture whole: the header, the
+// colour table and the blocks up to that picture, and the picture's coded
+// data to its last block. The toolkit's reader shows the rows it got and
+// leaves the rest black. A structure that breaks otherwise is left to the
+// reader.
+bool gif_complete(QIODevice& in) {
+    const auto byte = [&]() {
+        char c;
+        return in.getChar(&c) ? int(static_cast<unsigned char>(c)) : -1;
+    };
+    const auto skip = [&](qint64 n) { return n <= 0 || (in.pos() + n <= in.size() && in.seek(in.pos() + n)); };
+    const auto colours = [](int packed) { return packed & 0x80 ? 3 * (qint64(2) << (packed & 7)) : 0; };
+    // Sub-blocks up to the empty one that ends them.
+    const auto blocks = [&]() {
+        for (int length; (length = byte()) != 0;)
+            if (length < 0 || !skip(length)) return false;
+        return true;
+    };
+    if (!skip(10)) return false;
+    const int packed = byte();
+    if (packed < 0 || !skip(2 + colours(packed))) return false;
+    for (;;) {
+        switch (byte()) {
+        case 0x21:  // an extension: its label, then its blocks
+            if (byte() < 0 || !blocks()) return false;
+            break;
+        case 0x2C: {  // the picture: its place and size, its colours, its code size and its blocks
+            if (!skip(8)) return false;
+            const int own = byte();
+            return own >= 0 && skip(colours(own)) && byte() >= 0 && blocks();
+        }
+        case -1: return false;
+        default: return true;  // a trailer before any picture, or no GIF block: the reader's to refuse
+        }
+    }
+}
+
 bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
@@ -112,17 +158,104 @@ bool stopped(const std::atomic<bool>* stop) {
 // size and the camera's orientation.
 using Header = std::function<void(QSize own, QImageIOHandler::Transformations)>;
 
+// The wanted size when valid and not empty, else an invalid size.
+QSize wanted_size(QSize size) { return size.isValid() && !size.isEmpty() ? size : QSize(); }
+
+qint64 pixels_of(QSize size) { return size.isValid() ? qint64(size.width()) * size.height() : 0; }
+
+// The memory a JPEG decode takes, from its frame: the picture as the
+// decoder makes it, which it reduces by 1/2, 1/4 or 1/8 while decoding
+// when the wanted size allows (of either orientation, as the camera's may
+// turn it), in 32-bit pixels; that picture at the wanted size; and for a
+// progressive picture the coefficients of the whole picture, which the
+// decoder keeps until its last scan, two bytes a sample.
+qint64 jpeg_decode_bytes(const JpegFrame& frame, QSize size) {
+    const QSize wanted = wanted_size(size);
+    int reduction = 1;
+    if (wanted.isValid()) {
+        const int across = std::min(frame.width / wanted.width(), frame.height / wanted.height());
+        const int turned = std::min(frame.width / wanted.height(), frame.height / wanted.width());
+        const int most = std::min(across, turned);
+        reduction = most >= 8 ? 8 : most >= 4 ? 4 : most >= 2 ? 2 : 1;
+    }
+    const qint64 made = qint64((frame.width + reduction - 1) / reduction) * ((frame.height + reduction - 1) / reduction);
+    return 4 * (made + pixels_of(wanted)) + (frame.progressive ? 2 * frame.samples() : 0);
+}
+
+// The memory a decode of another format takes: the picture at its own size
+// in the format the reader makes, and for a picture to be scaled one 32-bit
+// copy of it unless it is one already (the smooth scaling works on such
+// pixels), and the picture at the wanted size. A PNG without interlacing is
+// read a row at a time straight to the wanted size.
+qint64 other_decode_bytes(QSize own, QSize size, QImage::Format format, bool rows_scaled) {
+    const QSize wanted = wanted_size(size);
+    if (rows_scaled && wanted.isValid()) return 4 * (pixels_of(wanted) + 2 * qint64(own.width()));
+    // A reader whose header could not be read may tell any number for a format.
+    const bool known = format > QImage::Format_Invalid && format < QImage::NImageFormats;
+    const int depth = known ? QImage::toPixelFormat(format).bitsPerPixel() : 32;
+    const bool copied = wanted.isValid() && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied;
+    return pixels_of(own) * std::max(1, depth / 8) + 4 * ((copied ? pixels_of(own) : 0) + pixels_of(wanted));
+}
+
+// True for a PNG file without interlacing, from its header.
+bool png_in_rows(QIODevice& in) {
+    const QByteArray head = in.peek(29);  // the signature, IHDR's length and name, then its fields
+    return head.size() == 29 && head.startsWith("\x89PNG") && head[28] == '\0';
+}
+
+// The size of a GIF's screen, from its header; empty when it cannot tell.
+QSize gif_screen(QIODevice& in) {
+    const QByteArray head = in.peek(10);
+    if (head.size() < 10) return {};
+    const auto u16 = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    return {u16(6), u16(8)};
+}
+
+// Whether a decode may start: one that would take more than
+// kMostDecodeBytes is refused, a heavy one waits for its turn to run alone
+// and a light one for no heavy one to run. The turn is held while this lives.
+class Admission {
+public:
+    explicit Admission(const std::atomic<bool>* stop) : stop_(stop) {}
+    bool decided() const { return decided_; }
+    // Nothing when the decode may start, else why not.
+    std::optional<files::Failure> admit(qint64 bytes) {
+        decided_ = true;
+        if (bytes > kMostDecodeBytes)
+            return files::Failure{{}, QStringLiteral("would take some %1 MiB of memory to decode, more than %2 MiB")
+                                          .arg((bytes + (1 << 20) - 1) >> 20)
+                                          .arg(kMostDecodeBytes >> 20)};
+        turn_.emplace(DecodeGate::process(), bytes > kHeavyDecodeBytes, [stop = stop_] { return stopped(stop); });
+        if (!turn_->held()) return files::Failure{{}, QStringLiteral("stopped before it was decoded")};
+        return std::nullopt;
+    }
+
+private:
+    const std::atomic<bool>* stop_;
+    bool decided_ = false;
+    std::optional<DecodeTurn> turn_;
+};
+
 // Decodes from in at size (when valid), orientation applied, and tells
 // header first. The format is told from the content, as Qt does for a file
-// opened by name too.
-files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header) {
+// opened by name too. Admits the decode by its estimate from the reader's
+// header unless admission has decided already.
+files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header, Admission& admission) {
     const QByteArray format = files::announced_format(in.peek(files::kSignatureBytes));
+    const bool rows_scaled = format == "png" && png_in_rows(in);
+    // The GIF reader tells the first picture's size, but decodes onto the whole screen.
+    const QSize screen = format == "gif" ? gif_screen(in) : QSize();
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
     if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels)
         return failure(QStringLiteral("more than 16384 x 16384 pixels"));
+    if (!admission.decided()) {
+        const QSize canvas = screen.isValid() ? own.expandedTo(screen) : own;
+        if (auto refused = admission.admit(other_decode_bytes(canvas, size, reader.imageFormat(), rows_scaled)))
+            return std::move(*refused);
+    }
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (header && !own.isEmpty()) header(own, turn);
     if (size.isValid() && !size.isEmpty()) {
@@ -188,36 +321,89 @@ QImage camera_copy(const QByteArray& jpeg, QSize own, QImageIOHandler::Transform
     return copy;
 }
 
-// The picture at path, or why not; the failure's subject is left to the caller.
-files::Result<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
-                                   const Early& early) {
+// Why a JPEG's walk found it damaged; empty for none.
+QString jpeg_damage_reason(JpegDamage damage) {
+    switch (damage) {
+    case JpegDamage::none: return {};
+    case JpegDamage::cut_short: return QStringLiteral("a JPEG cut short");
+    case JpegDamage::damaged: return QStringLiteral("a JPEG whose picture data is damaged");
+    case JpegDamage::incomplete: return QStringLiteral("a JPEG whose picture data ends before the picture does");
+    }
+    return {};
+}
+
+// The JPEG checks before a decode: whole, within memory, its turn taken,
+// undamaged; and the camera's copy when asked for. Leaves in at its start.
+std::optional<files::Failure> check_jpeg(StoppableReader& in, QSize size, Admission& admission, bool want_copy,
+                                         QByteArray& thumbnail) {
+    if (!jpeg_complete(in)) return failure(QStringLiteral("a JPEG cut short"));
+    if (!in.seek(0)) return failure(read_failed);
+    if (const std::optional<JpegFrame> frame = jpeg_frame(in)) {
+        if (auto refused = admission.admit(jpeg_decode_bytes(*frame, size))) return refused;
+        if (!in.seek(0)) return failure(read_failed);
+        const QString damage = jpeg_damage_reason(jpeg_damage(in));
+        if (!damage.isEmpty()) return failure(damage);
+    }
+    if (!in.seek(0)) return failure(read_failed);
+    if (want_copy) {
+        thumbnail = exif_thumbnail(in);
+        if (!in.seek(0)) return failure(read_failed);
+    }
+    return std::nullopt;
+}
+
+// One read of the picture at path, or why not; the failure's subject is
+// left to the caller. changed tells whether the file changed while it was
+// read, whatever the outcome.
+files::Result<QImage> read_once(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                const Early& early, bool& changed) {
+    changed = false;
     files::Result<std::unique_ptr<QFile>> opened = files::open_regular(files::resolve_path(path));
     if (auto* refused = std::get_if<files::Failure>(&opened)) return std::move(*refused);
     QFile& file = *std::get<std::unique_ptr<QFile>>(opened);
     StoppableReader in(file, stop);
-    if (files::announced_format(in.peek(files::kSignatureBytes)) == "bmp" && !bmp_complete(in))
-        return failure(QStringLiteral("a BMP cut short"));
-    QByteArray thumbnail;
-    if (starts_as_jpeg(in)) {
-        if (!jpeg_complete(in)) return failure(QStringLiteral("a JPEG cut short"));
-        if (!in.seek(0)) return failure(read_failed);
-        if (early && !stopped(stop)) {
-            thumbnail = exif_thumbnail(in);
-            if (!in.seek(0)) return failure(read_failed);
-        }
+    const auto outcome = [&](files::Result<QImage> result) -> files::Result<QImage> {
+        changed = in.changed();
+        if (changed || in.failed()) return failure(read_failed);
+        return result;
+    };
+    const QByteArray format = files::announced_format(in.peek(files::kSignatureBytes));
+    if (format == "bmp" && !bmp_complete(in)) return outcome(failure(QStringLiteral("a BMP cut short")));
+    if (format == "gif") {
+        const bool whole = gif_complete(in);
+        if (!in.seek(0)) return outcome(failure(read_failed));
+        if (!whole) return outcome(failure(QStringLiteral("a GIF cut short")));
     }
+    Admission admission(stop);
+    QByteArray thumbnail;
+    if (starts_as_jpeg(in))
+        if (auto refused = check_jpeg(in, size, admission, early && !stopped(stop), thumbnail))
+            return outcome(std::move(*refused));
     Header header;
     if (!thumbnail.isEmpty()) {
         header = [&](QSize own, QImageIOHandler::Transformations turn) {
-            if (stopped(stop) || in.failed()) return;  // the copy may be of bytes the file no longer holds
+            // The copy may be of bytes the file no longer holds.
+            if (stopped(stop) || in.failed() || in.changed()) return;
             QImage copy = camera_copy(thumbnail, own, turn, size);
             if (copy.isNull()) return;
             copy.setDevicePixelRatio(dpr);
             early(copy);
         };
     }
-    files::Result<QImage> image = decode(in, size, header);
-    if (in.failed()) return failure(read_failed);
+    return outcome(decode(in, size, header, admission));
+}
+
+// The picture at path, or why not; the failure's subject is left to the
+// caller. A file that changed while it was read (rewritten in place, say)
+// may have given a mix of two pictures: it is read once more, and refused
+// when it changes again. early is called in the first read only.
+files::Result<QImage> read_picture(const QString& path, QSize size, qreal dpr, const std::atomic<bool>* stop,
+                                   const Early& early) {
+    bool changed = false;
+    files::Result<QImage> image = read_once(path, size, dpr, stop, early, changed);
+    if (!changed) return image;
+    image = read_once(path, size, dpr, stop, {}, changed);
+    if (changed) return failure(changed_twice);
     return image;
 }
 

@@ -37,12 +37,19 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // invalid size decodes at the picture's own size. The image's device pixel
 // ratio is dpr (> 0), so it draws at size / dpr. A hostile file (not a
 // regular file, empty, truncated, not a picture, claiming too many pixels,
-// too large for memory) fails, and so does one whose reading fails or whose
-// size changes while it is read; opening never waits. A failure's subject is
-// path, as given.
+// too large for memory) fails, and so does one whose reading fails; opening
+// never waits. A damaged file fails too: a JPEG whose scans end early, break
+// or leave the picture unfinished (see jpeg_damage), a GIF or a BMP cut
+// short. A decode whose estimate from the header passes kMostDecodeBytes
+// fails before it starts, and one over kHeavyDecodeBytes waits for its turn
+// to run alone (see DecodeGate). A file that changes while it is read (its
+// size or its times of change) is read once more, and fails when it changes
+// again. A failure's subject is path, as given.
 //
-// Safe to call on any thread. When stop is given and becomes true, every
-// further read of the file fails, so the call soon returns a failure.
+// Safe to call on any thread but the window's, which must never wait for a
+// decode's turn. When stop is given and becomes true, every further read of
+// the file fails and a wait for the turn ends, so the call soon returns a
+// failure.
 //
 // early, when given, is called at most once, on the calling thread, before
 // the picture itself is decoded, with the small copy of the picture that a

@@ -2,6 +2,8 @@
 // windows: a walk through the chooser of the demo folder, one through a folder
 // with a 16000 x 16000 PNG, and a shuffle of factor 5e6. A 1 ms timer on the
 // window's thread notes the longest gap between its ticks; a frame is 16 ms.
+// The walks of the demo folder and of a folder of six 16384 x 16384
+// progressive JPEGs also give the game's peak resident memory over them.
 //
 // On a list of camera photos (6000 x 4000 JPEGs of about 7.6 MB, made at run
 // time): how soon a key puts a step's picture on screen, on a photo not yet
@@ -42,6 +44,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/picture_chooser.h"
+#include "tests/support/flat_jpeg.h"
 #include "tests/support/open_windows.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/view_pixels.h"
@@ -256,8 +259,60 @@ void walk(benchmark::State& state, const QString& folder, int entries, int dwell
     w.reset();
 }
 
+// A field of /proc/self/status in KiB; 0 where the system does not tell.
+double status_kib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// The peak resident memory from here on: the system's high-water mark is
+// brought down to what the process holds now (Linux).
+void restart_peak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void report_peak(benchmark::State& state) { state.counters["peak_MiB"] = status_kib("VmHWM:") / 1024; }
+
 void BM_ChooserWalkDemo(benchmark::State& state) {
-    for (auto _ : state) walk(state, QStringLiteral(VAVEDODOV_DEMO_DIR), 6, 300);
+    for (auto _ : state) {
+        restart_peak();
+        walk(state, QStringLiteral(VAVEDODOV_DEMO_DIR), 6, 300);
+        report_peak(state);
+    }
+}
+
+// Six progressive JPEGs of N x N pixels (a flat colour, three full
+// components), whose decoder keeps 6 bytes a pixel of coefficients: 1.5 GiB
+// each at 16384, which the game refuses, and 463 MiB at 9000, which it
+// decodes one at a time. Opened in the chooser, stepped through to the last
+// and back, and the first played: the peak resident memory of the whole
+// game over the walk.
+void BM_ChooserWalkHugeProgressive(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int side = int(state.range(0));
+    const QByteArray jpeg = QByteArray::fromStdString(flat_jpeg::progressive(side, side));
+    QByteArray list;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("velky%1.jpg").arg(i);
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size()) state.SkipWithError("cannot write");
+        list += name.toUtf8() + "\r\n";
+    }
+    QFile f(dir.filePath("list.txt")), ini(dir.filePath("Vavedodov.ini"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size() || !ini.open(QIODevice::WriteOnly) ||
+        ini.write("list.txt\r\n12632256,0,0,1,1\r\n") <= 0)
+        state.SkipWithError("cannot write");
+    f.close();
+    ini.close();
+    for (auto _ : state) {
+        restart_peak();
+        walk(state, dir.path(), 6, 3000);
+        report_peak(state);
+    }
 }
 
 // Two small pictures around a 16000 x 16000 PNG, which takes seconds to decode.
@@ -592,6 +647,7 @@ void BM_CameraWalkMemory(benchmark::State& state) {
 
 BENCHMARK(BM_ChooserWalkDemo)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChooserWalkHugePng)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChooserWalkHugeProgressive)->Arg(16384)->Arg(9000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_HugeShuffle)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChooserCameraPhotos)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CameraWalkMemory)->Iterations(1)->Unit(benchmark::kSecond);

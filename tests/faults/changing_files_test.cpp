@@ -63,10 +63,11 @@ protected:
     }
 };
 
-// A photo cut to half its length, or rewritten with another, before each
-// read of its load in turn: the load fails, or gives the photo as it was
-// when the file was opened, whole. Another photo put in its place under a
-// new name (as a program saves) leaves the opened file as it was.
+// A photo cut to half its length before each read of its load in turn:
+// the load fails, or gives the photo as it was when the file was opened,
+// whole. One rewritten with another is read once more, and gives the new
+// photo whole. Another photo put in its place under a new name (as a
+// program saves) leaves the opened file as it was.
 TEST_F(ChangingFiles, PhotoChangedWhileDecoded) {
     struct Change {
         const char* name;
@@ -78,7 +79,7 @@ TEST_F(ChangingFiles, PhotoChangedWhileDecoded) {
     const Change changes[] = {
         {"cut short", cut_to_half, nullptr},
         {"rewritten with another photo",
-         [&](const QString& path) { rewrite_in_place(path, path.endsWith(".jpg") ? other_jpeg : other_png); }, nullptr},
+         [&](const QString& path) { rewrite_in_place(path, path.endsWith(".jpg") ? other_jpeg : other_png); }, "whole"},
         {"replaced under its name",
          [&](const QString& path) {
              write("new", path.endsWith(".jpg") ? other_jpeg : other_png);

@@ -152,8 +152,12 @@ public:
             const std::string problem = unexplained({*failure});
             return {problem.empty() ? "failed" : "", problem};
         }
-        if (support::picture_of(got) != clean_) return {"", "a picture in part taken as whole"};
-        return {"whole", ""};
+        if (support::picture_of(got) == clean_) return {"whole", ""};
+        // A file changed while it was read is read once more: the picture
+        // may be the file as it stands after the change, whole.
+        QImage unused;
+        if (support::picture_of(got) == support::picture_of(load(unused))) return {"whole", ""};
+        return {"", "a picture in part taken as whole"};
     }
 
     QString file() const override { return name_; }

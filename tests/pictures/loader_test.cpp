@@ -3,10 +3,15 @@
 #include <QPainter>
 
 #include "tests/support/encoded.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/flat_jpeg.h"
 #include "tests/support/file_makers.h"
 #include "tests/support/picture_loads.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/temp_folder.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <atomic>
 #include <variant>
@@ -230,6 +235,134 @@ TEST_F(LoadPicture, HostileFilesFail) {
         EXPECT_EQ(status_of(load_picture(QStringLiteral("whole.bmp"), QSize(48, 48))), Loaded::picture);
     }
     EXPECT_TRUE(is_red(picture_of(load_picture(QStringLiteral("whole.bmp"), QSize(16, 16))).pixel(8, 8)));
+}
+
+// A decode is refused by its estimate from the header, before anything is
+// decoded, when it would take more than 512 MiB: a progressive JPEG keeps
+// coefficients for the whole picture (6 bytes a pixel here), a GIF its
+// whole screen in 32-bit pixels and one 32-bit copy for the scaling. Those
+// within the bound load, a heavy one (over 128 MiB) in its turn alone.
+TEST_F(LoadPicture, RefusesDecodesPastTheMemoryBound) {
+    // A GIF of one pixel on a screen of 16000 x 16000.
+    std::string gif = gif_quarter_red();
+    gif[6] = gif[8] = char(16000 & 0xFF), gif[7] = gif[9] = char(16000 >> 8);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"progressive_9500.jpg", flat_jpeg::progressive(9500, 9500), true},  // 541 MB of coefficients
+        {"screen_16000.gif", gif, true},                                    // 1 GB, and 1 GB more to scale
+        {"progressive_4800.jpg", flat_jpeg::progressive(4800, 4800), false},  // 138 MB: heavy
+        {"rows_16000.png", black_png(16000), false},  // read a row at a time to the wanted size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(QString::fromUtf8(c.file), c.bytes);
+        const support::Load r = load_picture(QString::fromUtf8(c.file), QSize(48, 48));
+        if (!c.refused) {
+            EXPECT_EQ(status_of(r), Loaded::picture);
+            continue;
+        }
+        const files::Failure* failure = failure_of(r);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_TRUE(failure->reason.startsWith(QStringLiteral("would take some "))) << failure->reason.toStdString();
+        EXPECT_TRUE(failure->reason.endsWith(QStringLiteral(" MiB of memory to decode, more than 512 MiB")));
+    }
+}
+
+// What counts as damage: a picture whose data ends early or breaks is one
+// that cannot be read, with its reason; the extra bytes that camera files
+// often have between a scan's data and the next marker are not damage.
+TEST_F(LoadPicture, DamagedPicturesFailAndCameraLeftoversDoNot) {
+    QImage noise(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+    const std::string end("\xFF\xD9", 2);
+    const std::string baseline = encode(noise, "jpeg"), progressive = encode(noise, "jpeg", true);
+    const auto scan_at = [](const std::string& jpeg, int nth) {
+        std::size_t at = 0;
+        for (int i = 0; i < nth; ++i) at = jpeg.find("\xFF\xDA", at + 1);
+        return at;
+    };
+    // A flat progressive picture: its DC scan, then one band of each
+    // component, runs of empty blocks. Zeros in a band read as runs of one
+    // block, so the band ends long before its last block.
+    const std::string flat = flat_jpeg::progressive(64, 64);
+    std::string flat_zeroed = flat;
+    const std::size_t band = scan_at(flat, 2) + 10;
+    flat_zeroed.replace(band, 2, std::string(2, '\0'));
+    std::string flat_lost = flat;
+    flat_lost.erase(band, 1);
+    const std::string gif = gif_quarter_red();
+    const char* const cut = "a JPEG whose picture data is damaged";
+    const char* const stops = "a JPEG whose picture data ends before the picture does";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;  // null: loads
+    };
+    const Case cases[] = {
+        {"gif_cut_at_60_percent.gif", gif.substr(0, gif.size() * 6 / 10), "a GIF cut short"},
+        {"gif_cut_in_header.gif", gif.substr(0, 100), "a GIF cut short"},
+        {"cut_then_end_marker.jpg", baseline.substr(0, baseline.size() / 2) + end, cut},
+        {"progressive_cut_then_end_marker.jpg", progressive.substr(0, scan_at(progressive, 3) + 40) + end, cut},
+        {"progressive_scans_missing.jpg", progressive.substr(0, scan_at(progressive, 4)) + end, stops},
+        {"band_zeroed.jpg", flat_zeroed, cut},
+        {"band_byte_lost.jpg", flat_lost, cut},
+        // no damage: bytes left between a scan's data and the marker after it
+        {"bytes_before_end_marker.jpg", baseline.substr(0, baseline.size() - 2) + std::string(3, '\0') + end, nullptr},
+        {"bytes_after_a_scan.jpg", progressive.substr(0, scan_at(progressive, 2)) + "\x12\x34" +
+                                       progressive.substr(scan_at(progressive, 2)), nullptr},
+        {"flat.jpg", flat, nullptr},
+        {"whole.gif", gif, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(QString::fromUtf8(c.file), c.bytes);
+        const support::Load r = load_picture(QString::fromUtf8(c.file), QSize(48, 48));
+        if (!c.reason) {
+            EXPECT_EQ(status_of(r), Loaded::picture);
+            continue;
+        }
+        const files::Failure* failure = failure_of(r);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->reason, QString::fromUtf8(c.reason));
+    }
+}
+
+// A file rewritten in place while it is read, with another picture of the
+// same size, is read once more: the picture is the new one whole, never a
+// mix of the two.
+TEST_F(LoadPicture, FileRewrittenWhileReadIsReadAgain) {
+    exif_bytes::Exif exif;
+    QImage copy(8, 8, QImage::Format_RGB32);
+    copy.fill(Qt::gray);
+    exif.thumbnail = encode(copy, "jpeg");
+    const auto camera = [&](int cb, int cr) {
+        return exif_bytes::with_segment(flat_jpeg::progressive(16, 16, 130, cb, cr), exif_bytes::app1(exif));
+    };
+    const std::string reddish = camera(100, 160), bluish = camera(160, 100);
+    ASSERT_EQ(reddish.size(), bluish.size());
+    write(QStringLiteral("p.jpg"), reddish);
+    {
+        // An older time of change, so that the rewrite shows however soon it comes.
+        QFile file(QStringLiteral("p.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    int copies = 0;
+    const auto rewrite = [&](const QImage&) {
+        ++copies;
+        QFile file(QStringLiteral("p.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));  // in place: no truncation
+        ASSERT_EQ(file.write(bluish.data(), qint64(bluish.size())), qint64(bluish.size()));
+    };
+    const QImage image = picture_of(load_picture(QStringLiteral("p.jpg"), QSize(8, 8), 1.0, nullptr, rewrite));
+    ASSERT_EQ(copies, 1);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(qBlue(image.pixel(4, 4)), qRed(image.pixel(4, 4)) + 40);
 }
 
 // Anything but a regular file fails at once: a FIFO is never opened for a
