@@ -50,7 +50,9 @@ public:
 protected:
     qint64 readData(char* data, qint64 max) override {
         if (stop_ && stop_->load(std::memory_order_relaxed)) return -1;
+        DecodeTurn::Read aside;  // a read that hangs holds no other decode back
         const qint64 got = file_.read(data, max);
+        if (!aside.ok()) return -1;  // stopped while it waited for its turn again
         // A failed read of the system may come back as a short one, its
         // error kept by the file.
         if (got < 0 || file_.error() != QFileDevice::NoError || (got == 0 && max > 0 && file_.pos() < size_))

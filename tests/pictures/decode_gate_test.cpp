@@ -88,5 +88,46 @@ TEST(DecodeGate, StopEndsTheWait) {
     gate.leave(true);
 }
 
+// A heavy decode inside a read of its file (a share that stopped answering)
+// holds no light decode back, but a second heavy one still waits; back from
+// its read, it waits for the light ones to stop computing.
+TEST(DecodeGate, ADecodeInsideAReadHoldsNobodyBack) {
+    DecodeGate gate;
+    std::atomic<bool> in_read = false, let_read_end = false, back = false;
+    std::thread heavy([&] {
+        DecodeTurn turn(gate, true, {});
+        ASSERT_TRUE(turn.held());
+        DecodeTurn::Read read;
+        in_read = true;
+        while (!let_read_end) std::this_thread::yield();  // the read that hangs
+        EXPECT_TRUE(read.ok());
+        back = true;
+    });
+    while (!in_read) std::this_thread::yield();
+    {
+        Asker light(gate, false);
+        while (!light.done()) std::this_thread::yield();
+        EXPECT_TRUE(light.held());
+    }
+    {
+        Asker second(gate, true);
+        second.waits_or_ends();
+        EXPECT_FALSE(second.done());
+    }
+    ASSERT_TRUE(gate.enter(false, {}));  // a light decode computing
+    let_read_end = true;
+    {
+        Asker another(gate, true);  // the first heavy turn is still taken
+        another.waits_or_ends();
+        EXPECT_FALSE(another.done());
+    }
+    EXPECT_FALSE(back);  // it waits for the light one
+    gate.leave(false);
+    heavy.join();
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(gate.enter(true, {}));  // given back whole
+    gate.leave(true);
+}
+
 }  // namespace
 }  // namespace pictures
