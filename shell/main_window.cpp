@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -231,9 +232,30 @@ void MainWindow::setup_board() {
 }
 
 // When the shuffle button hides while it has the focus, the board takes it,
-// so that the keys that follow play the board.
+// so that the keys that follow play the board. While it has the focus,
+// Enter presses it as Space does, and an arrow, which moves no tile then,
+// leaves the focus on it.
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == shuffle_button_ && e->type() == QEvent::Hide && focusWidget() == shuffle_button_) board_view_->setFocus();
+    if (watched == shuffle_button_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (!key->isAutoRepeat()) shuffle_button_->click();
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 

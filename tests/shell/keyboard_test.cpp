@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/window_fixtures.h"
 
 namespace shell {
@@ -54,6 +56,23 @@ TEST_F(Keyboard, AHiddenShuffleButtonNeverActs) {
     EXPECT_EQ(s.w.game().board().slot, played.slot);
     EXPECT_EQ(s.counter(), "1");
     EXPECT_EQ(focus(), named("boardArea"));
+}
+
+// After "Ok" the shuffle button has the focus: Return and the keypad's Enter
+// press it as Space does, and an arrow, which moves no tile yet, leaves the
+// focus on it.
+TEST_F(Keyboard, EnterPressesTheFocusedButtonAndArrowsLeaveItsFocus) {
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        new_game();
+        if (HasFatalFailure()) return;
+        const board::Board ready = s.w.game().board();
+        for (int arrow : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) press(arrow);
+        EXPECT_EQ(focus(), named("shuffleButton"));
+        EXPECT_EQ(s.w.game().board().slot, ready.slot);
+        press(key, mods);
+        EXPECT_NE(s.w.game().board().phase, board::Phase::ready) << "key " << key;
+        EXPECT_FALSE(named("shuffleButton")->isVisible());
+    }
 }
 
 TEST_F(Keyboard, ArrowsPlayAWholeGame) {
