@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -34,12 +35,13 @@ public:
         ends_[0] = -1;
     }
 
-    // What comes through the pipe until text ending with end has come; a
+    // What comes through the pipe until done(text) holds for what came; a
     // minute without a byte (a writer that wrote nothing) as a safety net.
-    std::string read_until(const std::string& end) {
+    template <class Done>
+    std::string read_while_not(Done done) {
         std::string got;
         char buffer[4096];
-        while (!got.ends_with(end)) {
+        while (!done(got)) {
             pollfd in{ends_[0], POLLIN, 0};
             if (::poll(&in, 1, 60000) != 1) break;
             const ssize_t n = ::read(ends_[0], buffer, sizeof buffer);
@@ -47,6 +49,9 @@ public:
             got.append(buffer, std::size_t(n));
         }
         return got;
+    }
+    std::string read_until(const std::string& end) {
+        return read_while_not([&](const std::string& got) { return got.ends_with(end); });
     }
 
 private:
@@ -56,11 +61,21 @@ private:
 
 const std::string kTail = " dropped, as the standard error output took no more\n";
 
-// The number in the count's line at the end of text; 0 without it.
-std::uint64_t counted(const std::string& text) {
-    if (!text.ends_with(kTail)) return 0;
-    const std::size_t from = text.rfind("vavedodov: ");
-    return std::stoull(text.substr(from + 11));
+// The lines that text holds whole, and the lines its counts' lines tell of
+// as dropped (a count comes where lines were dropped, so there may be more).
+struct Tally {
+    std::size_t kept = 0;
+    std::uint64_t counted = 0;
+};
+
+Tally tally(const std::string& text, const std::string& line) {
+    Tally t;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++t.kept;
+    for (std::size_t at = text.find(kTail); at != std::string::npos; at = text.find(kTail, at + kTail.size())) {
+        const std::size_t from = text.rfind("vavedodov: ", at);
+        t.counted += std::stoull(text.substr(from + 11, at - from - 11));
+    }
+    return t;
 }
 
 // A thousand lines of a kilobyte are fifteen times what a pipe holds: the
@@ -70,13 +85,15 @@ TEST(Console, LinesThatNobodyReadsAreDroppedAndCountedLater) {
     ErrorPipe pipe;
     const std::string line = "vavedodov: " + std::string(1000, 'x') + '\n';
     for (int i = 0; i < 1000; ++i) console::write_error(line);
-    const std::string got = pipe.read_until(kTail);
-    std::size_t kept = 0;
-    for (std::size_t at = got.find(line); at != std::string::npos; at = got.find(line, at + line.size())) ++kept;
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 1000u);
-    EXPECT_EQ(kept + counted(got), 1000u) << got.substr(got.size() - 200);
-    EXPECT_EQ(console::dropped_errors(), 1000u - kept);
+    const std::string got = pipe.read_while_not([&](const std::string& text) {
+        const Tally t = tally(text, line);
+        return t.kept + t.counted >= 1000u;
+    });
+    const Tally t = tally(got, line);
+    EXPECT_GT(t.kept, 0u);
+    EXPECT_LT(t.kept, 1000u);
+    EXPECT_EQ(t.kept + t.counted, 1000u) << got.substr(got.size() - std::min<std::size_t>(got.size(), 200));
+    EXPECT_EQ(console::dropped_errors(), 1000u - t.kept);
 }
 
 // A pipe without a reader: the writes fail, nothing ends, and the count
