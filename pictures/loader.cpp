@@ -12,8 +12,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace pictures {
@@ -189,14 +191,25 @@ qint64 jpeg_decode_bytes(const JpegFrame& frame, QSize size) {
 // copy of it unless it is one already (the smooth scaling works on such
 // pixels), and the picture at the wanted size. A PNG without interlacing is
 // read a row at a time straight to the wanted size.
-qint64 other_decode_bytes(QSize own, QSize size, QImage::Format format, bool rows_scaled) {
+qint64 other_decode_bytes(QSize own, QSize size, std::optional<QImage::Format> format, bool rows_scaled) {
     const QSize wanted = wanted_size(size);
     if (rows_scaled && wanted.isValid()) return 4 * (pixels_of(wanted) + 2 * qint64(own.width()));
-    // A reader whose header could not be read may tell any number for a format.
-    const bool known = format > QImage::Format_Invalid && format < QImage::NImageFormats;
-    const int depth = known ? QImage::toPixelFormat(format).bitsPerPixel() : 32;
+    const bool known = format.has_value();
+    const int depth = known ? QImage::toPixelFormat(*format).bitsPerPixel() : 32;
     const bool copied = wanted.isValid() && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied;
     return pixels_of(own) * std::max(1, depth / 8) + 4 * ((copied ? pixels_of(own) : 0) + pixels_of(wanted));
+}
+
+// The format that reader tells from the header, when it is one. A reader
+// whose header could not be read may tell any number, which is not a value
+// of the enumeration: it is looked at as a plain number first.
+std::optional<QImage::Format> told_format(const QImageReader& reader) {
+    const QImage::Format told = reader.imageFormat();
+    std::underlying_type_t<QImage::Format> number;
+    static_assert(sizeof number == sizeof told);
+    std::memcpy(&number, &told, sizeof number);
+    if (number <= QImage::Format_Invalid || number >= QImage::NImageFormats) return std::nullopt;
+    return QImage::Format(number);
 }
 
 // True for a PNG file without interlacing, from its header.
@@ -255,7 +268,7 @@ files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header, Ad
         return failure(QStringLiteral("more than 16384 x 16384 pixels"));
     if (!admission.decided()) {
         const QSize canvas = screen.isValid() ? own.expandedTo(screen) : own;
-        if (auto refused = admission.admit(other_decode_bytes(canvas, size, reader.imageFormat(), rows_scaled)))
+        if (auto refused = admission.admit(other_decode_bytes(canvas, size, told_format(reader), rows_scaled)))
             return std::move(*refused);
     }
     const QImageIOHandler::Transformations turn = reader.transformation();
