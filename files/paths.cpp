@@ -64,6 +64,17 @@ constexpr char16_t kRawByte = 0xDC00;
 }
 [[maybe_unused]] void text_to_native(const QString& t, std::wstring& out) { out = t.toStdWString(); }
 
+// A list line that is no UTF-8 was read as Windows-1250, and a name copied
+// from a Windows disk keeps those bytes: where paths are bytes, the name of
+// the bytes that give text when a line is read so (nullopt when no such line
+// gives it). Where paths are UTF-16, the text is the name already.
+[[maybe_unused]] std::optional<QString> windows_1250_name(const std::string*, const QString& text) {
+    const std::optional<std::string> bytes = encode_windows_1250(text);
+    if (!bytes || is_utf8(*bytes)) return std::nullopt;
+    return native_to_text(*bytes);
+}
+[[maybe_unused]] std::optional<QString> windows_1250_name(const std::wstring*, const QString&) { return std::nullopt; }
+
 // The command line's words: on a system of byte paths, the bytes as the
 // system gave them; on the other, the toolkit's words, read as UTF-16.
 [[maybe_unused]] QStringList words_of(const std::string*, int argc, char* argv[], const QStringList&) {
@@ -98,6 +109,27 @@ fs::path with_separators(const QString& written) {
     return to_path(text);
 }
 
+// The path that written names as written, else with '\' separators and
+// parts matched ignoring case; nullopt when neither names anything.
+std::optional<fs::path> find_as_written(const QString& written) {
+    const fs::path as_written = to_path(written);
+    if (names_something(as_written)) return as_written;
+    const fs::path parts = with_separators(written);
+    fs::path found = parts.root_path();
+    for (const fs::path& part : parts.relative_path()) {
+        const fs::path exact = found / part;
+        if (part.empty() || part == "." || part == ".." || names_something(exact)) {
+            found = exact;
+            continue;
+        }
+        std::optional<fs::path> match = find_ignoring_case(found, to_text(part));
+        if (!match) return std::nullopt;
+        found = *match;
+    }
+    if (!names_something(found)) return std::nullopt;
+    return found;
+}
+
 }  // namespace
 
 fs::path to_path(const QString& text) {
@@ -114,20 +146,14 @@ QStringList command_line_words(int argc, char* argv[], const QStringList& toolki
 
 fs::path resolve_path(const QString& written) {
     const fs::path as_written = to_path(written);
-    if (written.isEmpty() || names_something(as_written)) return as_written;
-    const fs::path parts = with_separators(written);
-    fs::path found = parts.root_path();
-    for (const fs::path& part : parts.relative_path()) {
-        const fs::path exact = found / part;
-        if (part.empty() || part == "." || part == ".." || names_something(exact)) {
-            found = exact;
-            continue;
-        }
-        std::optional<fs::path> match = find_ignoring_case(found, to_text(part));
-        if (!match) return as_written;
-        found = *match;
+    if (written.isEmpty()) return as_written;
+    if (std::optional<fs::path> found = find_as_written(written)) return *found;
+    const std::optional<QString> bytes =
+        windows_1250_name(static_cast<const fs::path::string_type*>(nullptr), written);
+    if (bytes) {
+        if (std::optional<fs::path> found = find_as_written(*bytes)) return *found;
     }
-    return names_something(found) ? found : as_written;
+    return as_written;
 }
 
 }  // namespace files

@@ -27,8 +27,11 @@ QStringList command_line_words(int argc, char* argv[], const QStringList& toolki
 // case and use '\' as the separator. A path that names nothing as written is
 // tried once more that way: '\' separates parts, and each part that does not
 // exist as written is matched ignoring case (the first such name in sorted
-// order wins). Returns the path to open: the match, or the path as written
-// when nothing matched. Relative paths stay relative to the current folder.
+// order wins). Where paths are bytes, text that a list line of Windows-1250
+// bytes gives (see decode_line) and that names nothing so is tried once more
+// as those bytes: the name that a Windows disk or a FAT card gave the file.
+// Returns the path to open: the match, or the path as written when nothing
+// matched. Relative paths stay relative to the current folder.
 std::filesystem::path resolve_path(const QString& written);
 
 }  // namespace files

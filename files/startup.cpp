@@ -52,13 +52,14 @@ void read_list(StartupFiles& out) {
             {QString::fromLatin1(kSettingsFileName), QStringLiteral("line 1: the picture list's path is empty")});
         return;
     }
-    Result<std::string> list = read_named(path, max_list_bytes);
-    if (const auto* failure = std::get_if<Failure>(&list)) {
-        out.settings.message = SettingsMessage::faulty;
-        out.reasons.push_back(*failure);
-        return;
-    }
+    // Whatever fails from here on, the list file is what could not be read.
     try {
+        Result<std::string> list = read_named(path, max_list_bytes);
+        if (const auto* failure = std::get_if<Failure>(&list)) {
+            out.settings.message = SettingsMessage::faulty;
+            out.reasons.push_back(*failure);
+            return;
+        }
         out.list = PictureList::from_bytes(std::move(std::get<std::string>(list)));
     } catch (...) {
         out.settings.message = SettingsMessage::faulty;

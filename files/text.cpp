@@ -1,5 +1,6 @@
 #include "files/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -73,6 +74,21 @@ QString decode_windows_1250(std::string_view bytes) {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* to = out.data();  // not out[i], which checks for sharing at every character
     for (const char byte : bytes) *to++ = windows_1250_char(static_cast<unsigned char>(byte));
+    return out;
+}
+
+std::optional<std::string> encode_windows_1250(const QString& text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out += char(c.unicode());
+            continue;
+        }
+        const auto* at = std::find(cp1250_high.begin(), cp1250_high.end(), c.unicode());
+        if (at == cp1250_high.end()) return std::nullopt;
+        out += char(0x80 + (at - cp1250_high.begin()));
+    }
     return out;
 }
 

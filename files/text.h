@@ -4,6 +4,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace files {
@@ -19,6 +21,10 @@ bool is_utf8(std::string_view bytes);
 
 // Windows-1250 to text, through the system's converter when it has one.
 QString decode_windows_1250(std::string_view bytes);
+
+// The other way: the Windows-1250 bytes of text, nullopt when a character
+// has none. decode_windows_1250 gives the text back.
+std::optional<std::string> encode_windows_1250(const QString& text);
 
 // The built-in table for systems whose converter lacks Windows-1250;
 // bytes below 0x80 are ASCII.

@@ -11,6 +11,27 @@
 
 namespace shell::ui {
 
+namespace {
+
+// The picture laid over colour, where it has transparent parts: its tiles
+// then show the window's colour there, as the board's background behind
+// them, and never the tile colour, which is the hole's. A picture without an
+// alpha channel is returned as it is, and an opaque pixel of any picture
+// keeps its value.
+QPixmap over_colour(const QPixmap& picture, const QColor& colour) {
+    if (!picture.hasAlphaChannel()) return picture;
+    QImage laid(picture.size(), QImage::Format_RGB32);
+    laid.fill(colour);
+    QImage own = picture.toImage();
+    own.setDevicePixelRatio(1);  // pixel for pixel
+    QPainter p(&laid);
+    p.drawImage(0, 0, own);
+    p.end();
+    return QPixmap::fromImage(std::move(laid));
+}
+
+}  // namespace
+
 BoardView::BoardView(QWidget* parent, Game& game) : QWidget(parent), game_(game), speech_(game.board()) {
     setFocusPolicy(Qt::TabFocus);
     // Tiles show their own face, not the window's colour showing through.
@@ -29,6 +50,15 @@ BoardView::BoardView(QWidget* parent, Game& game) : QWidget(parent), game_(game)
 void BoardView::set_tile_colour(const QColor& c) {
     faces_.fill(c);
     update();
+}
+
+void BoardView::changeEvent(QEvent* e) {
+    // The window's colour, behind a picture's transparent parts, is another.
+    if (e->type() == QEvent::PaletteChange) {
+        shown_ = QPixmap();
+        update();
+    }
+    QWidget::changeEvent(e);
 }
 
 void BoardView::set_picture(const QPixmap& picture) {
@@ -162,6 +192,7 @@ void BoardView::paintEvent(QPaintEvent* e) {
         const QSize target = (QSizeF(picture_.deviceIndependentSize()) * dpr).toSize();
         shown_ = picture_.size() == target ? picture_
                                            : picture_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown_ = over_colour(shown_, palette().color(QPalette::Window));
         shown_.setDevicePixelRatio(dpr);
     }
     for (int k = 1; k <= board::kTiles; ++k) {

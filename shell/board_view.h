@@ -40,7 +40,9 @@ public:
     // The colour that shows in the hole and beside a picture that does not
     // fill its tile; tile 2's square keeps the intro's grey until it is set.
     void set_tile_colour(const QColor& c);
-    // The game picture, each tile showing its square of it.
+    // The game picture, each tile showing its square of it; its transparent
+    // parts show the window's colour (the palette's Window role, which the
+    // board takes from the window), so the hole shows on any picture.
     void set_picture(const QPixmap& picture);
 
     // A press of the tile standing in cell 0..15, as an accessible press
@@ -58,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void draw();

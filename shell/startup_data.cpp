@@ -78,7 +78,8 @@ void read_game_files(Worker& worker, QStringList paths, std::function<void(files
             if (auto* failure = std::get_if<files::Failure>(&outcome)) {
                 files::StartupFiles faulty;
                 faulty.settings.message = files::SettingsMessage::faulty;
-                failure->subject = QString::fromLatin1(files::kSettingsFileName);
+                // A failure that names what was read keeps it: the list file, say.
+                if (failure->subject.isEmpty()) failure->subject = QString::fromLatin1(files::kSettingsFileName);
                 faulty.reasons.push_back(std::move(*failure));
                 done(std::move(faulty));
                 return;

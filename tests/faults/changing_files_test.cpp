@@ -254,6 +254,9 @@ TEST_F(ChangingFiles, AListThatNeverHoldsStillCannotBeRead) {
         [&] { got = files::read_startup_files(); });
     EXPECT_EQ(got.settings.message, files::SettingsMessage::faulty);
     EXPECT_TRUE(got.list.empty());
+    // The reason names the list file, not the settings file whose message it is.
+    ASSERT_EQ(got.reasons.size(), 1u);
+    EXPECT_EQ(got.reasons[0].line(), QStringLiteral("seznam.txt: changed while it was read, 3 times"));
     // Once it holds still, it reads.
     EXPECT_EQ(files::read_startup_files().list.size(), rewrites % 2 == 1 ? 4000u : 3000u);
 }

@@ -1,6 +1,7 @@
 #include "files/paths.h"
 
 #include "files/file_io.h"
+#include "files/picture_list.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -63,7 +64,16 @@ TEST_F(ResolvePath, NoMatchGivesPathAsWritten) {
 namespace files {
 namespace {
 
-class ByteNames : public InTempFolder {};
+// Removes its names itself: the toolkit's removal of the folder reads names
+// as UTF-8 and would leave those that are not.
+class ByteNames : public InTempFolder {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(".", ec)) fs::remove_all(entry.path(), ec);
+        InTempFolder::TearDown();
+    }
+};
 
 // A name that is no UTF-8, as a Windows disk or a FAT card has them ("café"
 // in Windows-1252 or -1250), given on the command line or found in a
@@ -88,6 +98,36 @@ TEST_F(ByteNames, ANameThatIsNoUtf8OpensByItsBytes) {
     EXPECT_EQ(std::get<std::string>(read), "picture");
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_EQ(to_path(to_text(entry.path().filename())).native(), name);
+}
+
+// A list line in Windows-1250 is read as text, and the file it names was
+// copied from a Windows disk and bears the line's very bytes, or a name in
+// UTF-8: each opens. Bytes as written: "kůň", "Obrázky", "první".
+TEST_F(ByteNames, AWindows1250ListLineOpensAFileNamedByItsBytes) {
+    struct Case {
+        const char* line;
+        const char* file;  // its name on the disk, bytes
+    };
+    const Case cases[] = {
+        {"k\xf9\xf2.jpg", "k\xf9\xf2.jpg"},
+        {"Obr\xe1zky\\k\xf9\xf2.jpg", "Obr\xe1zky/k\xf9\xf2.jpg"},
+        {"obrazky\\K\xf9\xf2.JPG", "Obrazky/k\xf9\xf2.jpg"},
+        {"prvn\xed.jpg", "prvn\xc3\xad.jpg"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file;
+        if (const auto slash = file.find('/'); slash != std::string::npos)
+            fs::create_directories(fs::path(file.substr(0, slash)));
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << file;
+        std::fputs(c.line, f);
+        std::fclose(f);
+        const std::optional<QString> entry = PictureList::from_bytes(std::string(c.line) + "\r\n").path(0);
+        ASSERT_TRUE(entry.has_value());
+        const Result<std::string> read = read_whole_file(resolve_path(*entry), 100);
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << std::get<Failure>(read).line().toStdString();
+        EXPECT_EQ(std::get<std::string>(read), c.line);
+    }
 }
 
 }  // namespace

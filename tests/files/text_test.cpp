@@ -53,5 +53,16 @@ TEST(Windows1250, TableMatchesSystemConverter) {
     }
 }
 
+// Encoding gives every byte back from its character, and refuses text that
+// the code page cannot write.
+TEST(Windows1250, EncodingGivesTheBytesBack) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    EXPECT_EQ(encode_windows_1250(decode_windows_1250(all)), all);
+    EXPECT_EQ(encode_windows_1250(QString::fromUtf16(u"kůň")), "k\xF9\xF2");
+    EXPECT_EQ(encode_windows_1250(QString::fromUtf16(u"kůň \U0001F600")), std::nullopt);
+    EXPECT_EQ(encode_windows_1250(QString::fromUtf16(u"Ж")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace files

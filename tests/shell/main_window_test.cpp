@@ -336,6 +336,51 @@ TEST(StartUp, TilesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     EXPECT_EQ(at(2), QColor(0xC0, 0xC0, 0xC0));
 }
 
+// A picture with transparent parts lies over the window's colour: its tiles
+// there show that colour, and the hole (the tile colour) still shows. An
+// opaque picture shows its own pixels, each as it was. Both pictures have the
+// board's size, so the board shows them pixel for pixel.
+TEST(Board, TheHoleShowsOnAPictureWithTransparentParts) {
+    support::GameFolder folder;
+    const int side = ui::kBoardPixels;
+    QImage clear(side, side, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int y = side / 2; y < side; ++y)  // the lower half blue, half see-through
+        for (int x = 0; x < side; ++x) clear.setPixel(x, y, qRgba(0, 0, 255, 128));
+    QImage opaque(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) opaque.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+    ASSERT_TRUE(clear.save(folder.path("clear.png"), "PNG"));
+    ASSERT_TRUE(opaque.save(folder.path("opaque.png"), "PNG"));
+    folder.list({"clear.png", "opaque.png"});
+    folder.settings("12632256\r\n65280\r\n0\r\n1\r\n1\r\n");  // a grey window, green tiles
+    Started s;
+    s.new_game();
+    const QImage shown = support::board_picture(s.w).convertToFormat(QImage::Format_RGB32);
+    const QRect hole = support::tile_square(s.w, 16).translated(-support::tile_square(s.w, 1).topLeft());
+    const QColor hole_colour = shown.pixelColor(hole.center());
+    EXPECT_EQ(hole_colour, QColor(0, 255, 0));
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(0xC0, 0xC0, 0xC0));  // tile 1, where the picture is clear
+    const QColor blend = shown.pixelColor(10, side - 10);  // half blue over the grey, to a step of rounding
+    EXPECT_NEAR(blend.red(), 0x60, 1);
+    EXPECT_NEAR(blend.green(), 0x60, 1);
+    EXPECT_NEAR(blend.blue(), 0xDF, 1);
+    for (int k = 1; k < 16; ++k)
+        EXPECT_NE(shown.pixelColor(support::tile_square(s.w, k).center() - support::tile_square(s.w, 1).topLeft()),
+                  hole_colour) << "tile " << k;
+
+    s.w.open_chooser();
+    QTest::mouseClick(support::chooser_of(s.w)->findChild<QPushButton*>("nextButton"), Qt::LeftButton);
+    ASSERT_EQ(support::shown_name(*support::chooser_of(s.w)), QStringLiteral("opaque.png"));
+    support::press_ok(support::chooser_of(s.w));
+    const QImage played = support::board_picture(s.w).convertToFormat(QImage::Format_RGB32);
+    int differ = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (!hole.contains(x, y) && played.pixel(x, y) != opaque.pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
 // The intro picture is a pixel narrower and shorter than its frame; the
 // window's colour shows in that last column and row, not the tiles'.
 TEST(StartUp, BesideTheIntroPictureTheWindowColourShows) {
