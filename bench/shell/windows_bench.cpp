@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/photos/camera_photos.h"
+#include "shell/app.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -662,6 +663,7 @@ int main(int argc, char** argv) {
     // walk, which would bury the figures. QT_LOGGING_RULES still overrides.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
     QApplication app(argc, argv);
+    shell::setup_application(app);  // the game's style, font and screen reader interfaces, as main() sets them
     shell::messages::set_sink([](const QString&) {});  // no modal box in a benchmark
     shell::Stalls::instance();  // watching from the start
     benchmark::Initialize(&argc, argv);
