@@ -24,6 +24,18 @@ $(cat "$work/diff")"
 diff <(files_under "$root" | sed 's|^|/|') <(sed "s|^$root/|/|" "$work/manifest" | LC_ALL=C sort) >"$work/manifest_diff" ||
   problem "install_manifest.txt differs from the files installed (< installed but not listed, > listed but not installed):
 $(cat "$work/manifest_diff")"
+# tools/uninstall.sh takes away exactly what the manifest lists, the demo's
+# names with spaces and accents among them, and the folders it leaves
+# empty; a file of someone else's stays, and so does its folder.
+keep=$usr/share/applications/someone-elses.desktop
+echo "[Desktop Entry]" >"$keep"
+cp -a "$root" "$work/uninstalled"
+DESTDIR=$work/uninstalled bash "$SOURCE_DIR/tools/uninstall.sh" "$work/manifest" >"$work/uninstall.log" 2>&1 ||
+  problem "tools/uninstall.sh failed: $(cat "$work/uninstall.log")"
+left=$(cd "$work/uninstalled" && find . -mindepth 1 | LC_ALL=C sort)
+[ "$left" == "$(printf '%s\n' ./usr ./usr/share ./usr/share/applications ./usr/share/applications/someone-elses.desktop)" ] ||
+  problem "tools/uninstall.sh left other than someone else's file and its folders: $left"
+rm -f "$keep"
 [ -x "$usr/bin/vavedodov" ] || problem "bin/vavedodov is not executable"
 [ -z "$(find "$build/desktop" -maxdepth 1 -name 'installing-*')" ] || problem "the install left its staging folder in the build"
 
