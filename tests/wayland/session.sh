@@ -52,7 +52,7 @@ as_test_user() {
   local args=() a
   for a in "$@"; do
     if [[ "$a" == /* ]]; then
-      cp -rL "$a" "$work/stage/files/" || fail "could not stage $a"
+      cp -rH "$a" "$work/stage/files/" || fail "could not stage $a"
       a=$work/stage/files/$(basename "$a")
     fi
     args+=("$a")
