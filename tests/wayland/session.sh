@@ -25,6 +25,9 @@ end_tree() {
   kill "$1" 2>/dev/null
 }
 
+# A run ended by a signal (CTest's time-out) still ends what it started.
+trap 'exit 143' TERM INT HUP
+
 session_cleanup() {
   set +e
   [ -n "$game_pid" ] && end_tree "$game_pid"
@@ -76,8 +79,10 @@ as_test_user() {
     env -i PATH="$PATH" "${options[@]}" VAVEDODOV_TEST_WORK="$work" \
     bash "$work/stage/tests/$rel" "${args[@]}" </dev/null &
   local pid=$! status
+  session_started+=("$pid")
   wait "$pid"
   status=$?
+  session_started=()
   rm -rf "$work"
   exit "$status"
 }
@@ -129,19 +134,28 @@ EOF
 # start_input: the seat's pointer and keyboard. A headless compositor has no
 # input devices, and a client binds a pointer and a keyboard only while its
 # seat has them: wayvnc, a VNC server for such compositors, makes a virtual
-# pointer and a virtual keyboard as it starts, which stay for the whole run.
-# Then `swaymsg seat - cursor` moves and presses the seat's pointer, and
-# wtype's keys reach the focused window.
+# pointer and a virtual keyboard (as it starts, or for each client it has: a
+# client that asks for no pictures holds a connection open, vnc_hold.py),
+# which stay for the whole run. Then `swaymsg seat - cursor` moves and
+# presses the seat's pointer, and wtype's keys reach the focused window.
 start_input() {
+  local here_input i
+  here_input=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   wayvnc --unix-socket "$XDG_RUNTIME_DIR/vnc.sock" >"$work/wayvnc.log" 2>&1 &
   session_started+=($!)
-  seat_has() { swaymsg -t get_seats -r | python3 -c 'import json, sys; sys.exit(json.load(sys.stdin)[0]["capabilities"] & 3 != 3)'; }
-  local i
   for ((i = 0; i < 600; i++)); do
-    seat_has && return 0
+    [ -S "$XDG_RUNTIME_DIR/vnc.sock" ] && break
     sleep 0.1
   done
-  fail "the seat has no pointer and keyboard: $(cat "$work/wayvnc.log")"
+  [ -S "$XDG_RUNTIME_DIR/vnc.sock" ] || fail "wayvnc did not start: $(cat "$work/wayvnc.log")"
+  python3 "$here_input/vnc_hold.py" "$XDG_RUNTIME_DIR/vnc.sock" >"$work/vnc_hold.log" 2>&1 &
+  session_started+=($!)
+  seat_has() { swaymsg -t get_seats -r | python3 -c 'import json, sys; sys.exit(json.load(sys.stdin)[0]["capabilities"] & 3 != 3)'; }
+  for ((i = 0; i < 600; i++)); do
+    seat_has && grep -q connected "$work/vnc_hold.log" && return 0
+    sleep 0.1
+  done
+  fail "the seat has no pointer and keyboard: $(cat "$work/wayvnc.log" "$work/vnc_hold.log")"
 }
 
 # start_session_bus: a private session bus; the accessibility bus starts on it
