@@ -18,7 +18,7 @@ source "$here/session.sh"    # as_test_user, start_sway, start_input, start_sess
 source "$here/../pixels.sh"  # mean_colour
 source "$here/../drops/drag.sh"  # drop_folder
 trap session_cleanup EXIT
-need sway swaymsg grim wayvnc dbus-daemon setpriv "$CONVERT"
+need sway swaymsg grim wtype wayvnc dbus-daemon setpriv "$CONVERT"
 as_test_user "$here/drops.sh" "$(realpath "$1")" "$(realpath "$2")"
 prog=$1 source_prog=$2
 ((EUID != 0)) || fail "still root"
@@ -34,7 +34,7 @@ step "sway on $WAYLAND_DISPLAY, as $(id -un)"
 wl_env=(PATH="$PATH" LANG=C.UTF-8 HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$WAYLAND_DISPLAY"
   DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" QT_QPA_PLATFORM=wayland
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data")
-for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && wl_env+=("$v=${!v}"); done
+for v in "${passed_vars[@]}"; do [ -n "${!v:-}" ] && wl_env+=("$v=${!v}"); done
 
 # rect_of TITLE: "X Y W H" of the visible window, or nothing.
 rect_of() {
@@ -155,4 +155,9 @@ wait_preview yellow "\"<\" leads back to fotky/IMG_2.png"
 click $((cx + 16)) $((cy + 200))
 wait_preview green "\"<\" once more leads to léto.png, the entry before the folder"
 
+step "Ctrl+Q"
+wtype -M ctrl -k q -m ctrl
+exit_status "$game_pid" 600
+[ "$status" == "0" ] || fail "the program did not end with status 0 on Ctrl+Q (status: ${status:-still running})"
+game_pid=""
 echo "PASS"

@@ -100,7 +100,7 @@ start_as() {
     DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_SESSION_TYPE=wayland
     WAYLAND_DISPLAY="$WAYLAND_DISPLAY" DISPLAY="$display"
     XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data") v
-  for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && env_vars+=("$v=${!v}"); done
+  for v in "${passed_vars[@]}"; do [ -n "${!v:-}" ] && env_vars+=("$v=${!v}"); done
   step "$3"
   (cd "$root$path" && exec env -i "${env_vars[@]}" "$1") >"$work/game.log" 2>&1 &
   game_pid=$!

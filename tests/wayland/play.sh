@@ -89,7 +89,7 @@ case $platform in
   xcb) game_env+=(DISPLAY="$(x_display)") ;;
   *) fail "no platform $platform: wayland or xcb" ;;
 esac
-for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && game_env+=("$v=${!v}"); done
+for v in "${passed_vars[@]}"; do [ -n "${!v:-}" ] && game_env+=("$v=${!v}"); done
 (cd "$game" && exec env -i "${game_env[@]}" "$prog") >"$work/game.log" 2>&1 &
 game_pid=$!
 

@@ -14,6 +14,10 @@
 # what it started), then sway, and work removed.
 
 session_started=()
+# What the caller's environment gives the game: the sanitizers' options, and
+# the EGL vendors' list (the sanitized build's tests name none, see
+# CMakeLists.txt).
+passed_vars=(ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS __EGL_VENDOR_LIBRARY_FILENAMES)
 sway_pid=""
 game_pid=""
 readonly TEST_USER=nobody
@@ -68,7 +72,7 @@ as_test_user() {
     cp "${BASH_REMATCH[1]}" "$work/stage/lsan.supp" && chmod 644 "$work/stage/lsan.supp"
     LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$work/stage/lsan.supp}
   fi
-  for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS CI WAYLAND_SHOTS; do
+  for v in "${passed_vars[@]}" CI WAYLAND_SHOTS; do
     [ -n "${!v:-}" ] && options+=("$v=${!v}")
   done
   [ -n "${WAYLAND_SHOTS:-}" ] && { mkdir -p "$WAYLAND_SHOTS" && chown "$TEST_USER:" "$WAYLAND_SHOTS"; }
