@@ -113,7 +113,8 @@ def placed(title):
     if title not in places:
         places[title] = (r['x'], r['y'], r['width'], r['height'])
         want = expected_place(title, r)
-        if (r['x'], r['y']) != want:
+        # Within a pixel: a compositor may round the middle either way.
+        if abs(r['x'] - want[0]) > 1 or abs(r['y'] - want[1]) > 1:
             fail('the compositor put the window "%s" at %d,%d, expected %d,%d (%s)' % (title, r['x'], r['y'], *want, PLACES))
     return r
 
@@ -329,6 +330,8 @@ def chooser_to_grid(chooser, how):
     """From the chooser's first picture to grid.png, then Ok."""
     wait_for('the chooser\'s preview of quadrants.jpg', lambda: by_name(chooser, 'quadrants.jpg'))
     if how == 'keys':
+        # Keys go to the window that the compositor has given the focus.
+        wait_for('the chooser to be active', lambda: has(chooser, pyatspi.STATE_ACTIVE))
         key('-k', 'Right')
     else:
         click(*inside(CHOOSER, by_name(chooser, 'Další obrázek')))
@@ -364,6 +367,7 @@ def main():
 
     # --- by keys ---------------------------------------------------------
     step('keys: Ctrl+N, Right, Return, Space')
+    wait_for('the main window to be active', lambda: has(main_window, pyatspi.STATE_ACTIVE))
     key('-M', 'ctrl', '-k', 'n', '-m', 'ctrl')
     chooser = wait_for('the chooser', lambda: window(CHOOSER))
     placed(CHOOSER)
@@ -421,6 +425,7 @@ def main():
 
     step('places: %s' % '; '.join('"%s" at %d,%d %dx%d' % ((t,) + p) for t, p in places.items()))
     step('keys: Ctrl+Q')
+    wait_for('the main window to be active', lambda: has(main_window, pyatspi.STATE_ACTIVE))
     key('-M', 'ctrl', '-k', 'q', '-m', 'ctrl')
     print('PASS', flush=True)
 
