@@ -57,7 +57,7 @@ printf '[Paths]\nPlugins=%s\n' "$root/no-wayland" >"$work/without/qt.conf"
 start_sway 1
 start_input
 start_session_bus
-display=$(x_display)
+display=$(x_display) || fail "sway's XWayland has no display"
 step "sway on $WAYLAND_DISPLAY, XWayland on $display, as $(id -un)"
 
 # compositor_window TITLE: "SHELL PID" of the visible window, or nothing.

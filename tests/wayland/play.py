@@ -59,9 +59,9 @@ def game_ended():
         return True
 
 
-def wait_for(what, predicate, seconds=60):
-    """The first true value of predicate(), polled for a minute at most
-    however slowly the machine draws; a failure that names what was awaited."""
+def poll(what, predicate, seconds):
+    """The first true value of predicate(), polled for some seconds; None
+    when it had none."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -73,6 +73,15 @@ def wait_for(what, predicate, seconds=60):
         if game_ended():
             fail('the game ended while the test waited for %s' % what)
         pump(0.05)
+    return None
+
+
+def wait_for(what, predicate, seconds=60):
+    """The first true value of predicate(), polled for a minute at most
+    however slowly the machine draws; a failure that names what was awaited."""
+    value = poll(what, predicate, seconds)
+    if value:
+        return value
     fail('waited %d s for %s; the compositor shows %s' % (seconds, what, [(w['name'], w['rect']) for w in windows()]))
 
 
@@ -128,14 +137,46 @@ def expected_place(title, r):
     return (OUTPUT[0] - r['width']) // 2, (OUTPUT[1] - r['height']) // 2
 
 
+def x_pointer():
+    """Where XWayland's X server has its pointer, (x, y), or None."""
+    out = subprocess.run(['xdotool', 'getmouselocation'], capture_output=True, text=True).stdout.split()
+    fields = dict(f.split(':', 1) for f in out if ':' in f)
+    return (int(fields['x']), int(fields['y'])) if 'x' in fields and 'y' in fields else None
+
+
 def click(x, y):
     """A real click of the seat's pointer at a point of the output (logical
     pixels); then the pointer rests in the output's corner, off every window,
-    so that screenshots show no pointer over the board."""
+    so that screenshots show no pointer over the board. Through XWayland the
+    press waits until the X server has the pointer there: a press that comes
+    on the heels of the pointer's entering an X window may be lost on the
+    way, as no hand clicks so fast."""
     swaymsg('seat', '-', 'cursor', 'set', str(int(x)), str(int(y)))
+    if SHELL == 'xwayland':
+        wait_for('the X server\'s pointer at %d,%d' % (x, y),
+                 lambda: (lambda p: p and abs(p[0] - int(x)) <= 1 and abs(p[1] - int(y)) <= 1)(x_pointer()))
     swaymsg('seat', '-', 'cursor', 'press', 'button1')
     swaymsg('seat', '-', 'cursor', 'release', 'button1')
     swaymsg('seat', '-', 'cursor', 'set', str(OUTPUT[0] - 1), str(OUTPUT[1] - 1))
+
+
+def click_until(point, what, predicate):
+    """A click at point, and the first true value of predicate() after it, a
+    minute at most. Through XWayland a click that did nothing in 20 s is made
+    once or twice more (each click here is one that, made again after it took
+    effect, does nothing: a press on the hole, on a button gone, on a menu's
+    title while the menu is not open): XWayland may lose a press that the
+    compositor sends it at once after the pointer came into an X window,
+    quicker than a hand moves, whatever the test waits for before."""
+    tries = 3 if SHELL == 'xwayland' else 1
+    for attempt in range(tries):
+        click(*point)
+        value = poll(what, predicate, 20 if attempt < tries - 1 else 60)
+        if value:
+            return value
+        if attempt < tries - 1:
+            step('a click at %d,%d led to no %s in 20 s: once more' % (point[0], point[1], what))
+    return wait_for(what, predicate, 0)
 
 
 def key(*args):
@@ -314,7 +355,7 @@ def play(main_window, main, how, name):
             key('-k', arrow(before, k))
         else:
             slot = {t: s for s, t in before.items()}[k]
-            click(*main.slot(slot))
+            click_until(main.slot(slot), 'move of tile %d' % k, lambda: board_from(walk(main_window)) not in (None, before))
         wait_for('tile %d to move' % k, lambda: board_from(walk(main_window)) not in (None, before))
     if counter(main_window) != 'Počet tahů: %d' % len(moves):
         fail('the counter reads "%s" after %d moves' % (counter(main_window), len(moves)))
@@ -334,25 +375,27 @@ def chooser_to_grid(chooser, how):
         wait_for('the chooser to be active', lambda: has(chooser, pyatspi.STATE_ACTIVE))
         key('-k', 'Right')
     else:
-        click(*inside(CHOOSER, by_name(chooser, 'Další obrázek')))
+        click_until(inside(CHOOSER, by_name(chooser, 'Další obrázek')), 'preview of grid.png',
+                    lambda: by_name(chooser, 'grid.png'))
     wait_for('the preview of grid.png', lambda: by_name(chooser, 'grid.png'))
     Shot('%s-0-chooser' % how)
     if how == 'keys':
         key('-k', 'Return')
     else:
-        click(*inside(CHOOSER, by_name(chooser, 'Ok', pyatspi.ROLE_PUSH_BUTTON)))
+        click_until(inside(CHOOSER, by_name(chooser, 'Ok', pyatspi.ROLE_PUSH_BUTTON)), 'closing of the chooser',
+                    lambda: window(CHOOSER) is None)
     wait_for('the chooser to close', lambda: window(CHOOSER) is None and compositor_window(CHOOSER) is None)
 
 
-def menu_item(main_window, main, name):
+def menu_item(main_window, main, name, opens):
     """The menu "Hra" opened by a click on its title, and its item NAME
-    clicked, at the place the toolkit gives it in the menu's popup."""
-    click(main.x + 14, main.y + main.menu_h / 2)
-    item = wait_for('the menu "Hra" to show "%s"' % name,
-                    lambda: [o for o in walk(app()) if o.name == name and o.getRole() == pyatspi.ROLE_MENU_ITEM
-                             and has(o, pyatspi.STATE_SHOWING)][0])
+    clicked, at the place the toolkit gives it in the menu's popup, until
+    the window titled opens shows."""
+    item = click_until((main.x + 14, main.y + main.menu_h / 2), 'menu "Hra" showing "%s"' % name,
+                       lambda: [o for o in walk(app()) if o.name == name and o.getRole() == pyatspi.ROLE_MENU_ITEM
+                                and has(o, pyatspi.STATE_SHOWING)][0])
     # The toolkit places the popup against the main window.
-    click(*inside(MAIN, item))
+    click_until(inside(MAIN, item), 'window of "%s"' % name, lambda: window(opens))
 
 
 def main():
@@ -361,9 +404,10 @@ def main():
     main = Main()
     if not starting(main_window, 'Hrací plocha'):
         fail('no board named "Hrací plocha"')
-    shot = Shot('0-intro')
-    if not near(shot.at(*main.client(560, 20)), BG):
-        fail('the main window\'s background at (560,20) shows %s, expected %s' % (shot.at(*main.client(560, 20)), BG))
+    # The window paints once it has the focus and its pictures.
+    if not poll('the main window\'s first paint', lambda: near(Shot('0-intro').at(*main.client(560, 20)), BG), 60):
+        fail('the main window\'s background at (560,20) shows %s, expected %s'
+             % (Shot('0-intro').at(*main.client(560, 20)), BG))
 
     # --- by keys ---------------------------------------------------------
     step('keys: Ctrl+N, Right, Return, Space')
@@ -384,41 +428,43 @@ def main():
 
     # --- by clicks -------------------------------------------------------
     step('clicks: Hra -> Nová hra, >, Ok, Zamíchej políčka')
-    menu_item(main_window, main, 'Nová hra')
+    menu_item(main_window, main, 'Nová hra', CHOOSER)
     chooser = wait_for('the chooser', lambda: window(CHOOSER))
     # The chooser opens on the entry played last: back to the first.
     wait_for('the chooser\'s preview of grid.png', lambda: by_name(chooser, 'grid.png'))
-    click(*inside(CHOOSER, by_name(chooser, 'Předchozí obrázek')))
+    click_until(inside(CHOOSER, by_name(chooser, 'Předchozí obrázek')), 'preview of quadrants.jpg',
+                lambda: by_name(chooser, 'quadrants.jpg'))
     chooser_to_grid(chooser, 'clicks')
-    click(*inside(MAIN, wait_for('the shuffle button', lambda: by_name(
-        main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON))))
+    click_until(inside(MAIN, wait_for('the shuffle button', lambda: by_name(
+        main_window, 'Zamíchej políčka', pyatspi.ROLE_PUSH_BUTTON))), 'shuffle',
+        lambda: counter(main_window) == 'Počet tahů: 0')
     box = play(main_window, main, 'clicks', 'clicks')
-    click(*inside(BOX, by_name(box, 'OK', pyatspi.ROLE_PUSH_BUTTON)))
+    click_until(inside(BOX, by_name(box, 'OK', pyatspi.ROLE_PUSH_BUTTON)), 'closing of the message box',
+                lambda: completion_box() is None)
     wait_for('the message box to close', lambda: completion_box() is None and compositor_window(BOX) is None)
 
     # --- the about box, the link, Ctrl+Q ---------------------------------
     step('clicks: Hra -> O programu')
-    menu_item(main_window, main, 'O programu')
+    menu_item(main_window, main, 'O programu', ABOUT)
     about = wait_for('the about box', lambda: window(ABOUT))
     placed(ABOUT)
     for text in ('Vavedodov.', 'tým Vavedodov.', 'vavedodov.example.', 'DIRIRUR 2007.'):
         if text not in (about.description or ''):
             fail('the about box\'s description lacks "%s": "%s"' % (text, about.description))
     ok = wait_for('the about box\'s OK', lambda: by_name(about, 'OK', pyatspi.ROLE_PUSH_BUTTON))
-    shot = Shot('about')
     r = placed(ABOUT)
-    if not near(shot.at(r['x'] + r['width'] - 10, r['y'] + 10), BG):
+    corner = (r['x'] + r['width'] - 10, r['y'] + 10)
+    if not poll('the about box\'s paint', lambda: near(Shot('about').at(*corner), BG), 60):
         fail('the about box shows %s at its top right, expected the main window\'s background %s'
-             % (shot.at(r['x'] + r['width'] - 10, r['y'] + 10), BG))
-    click(*inside(ABOUT, ok))
+             % (Shot('about').at(*corner), BG))
+    click_until(inside(ABOUT, ok), 'closing of the about box', lambda: window(ABOUT) is None)
     wait_for('the about box to close', lambda: window(ABOUT) is None and compositor_window(ABOUT) is None)
 
     step('clicks: the web link')
     link = by_name(main_window, 'Webová stránka hry')
     if link is None:
         fail('no link "Webová stránka hry"')
-    click(*inside(MAIN, link))
-    address = wait_for('the link to open its address', lambda: open(LINK_FILE).read().strip())
+    address = click_until(inside(MAIN, link), 'address opened', lambda: open(LINK_FILE).read().strip())
     if address != 'https://vavedodov.example/':
         fail('the link opened "%s", expected https://vavedodov.example/' % address)
     step('the link opened %s' % address)

@@ -86,7 +86,12 @@ case $platform in
   # The toolkit's Wayland requests and events go to the log, to tell the
   # scale it draws at.
   wayland) game_env+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WAYLAND_DEBUG=client) ;;
-  xcb) game_env+=(DISPLAY="$(x_display)") ;;
+  # play.py reads XWayland's pointer through xdotool.
+  xcb)
+    DISPLAY=$(x_display) || fail "sway's XWayland has no display"
+    export DISPLAY
+    need xdotool
+    game_env+=(DISPLAY="$DISPLAY") ;;
   *) fail "no platform $platform: wayland or xcb" ;;
 esac
 for v in "${passed_vars[@]}"; do [ -n "${!v:-}" ] && game_env+=("$v=${!v}"); done

@@ -29,7 +29,7 @@ printf 'a.png\r\nb.png\r\n' >"$work/game/seznam.txt"
 start_sway 1
 start_input
 start_session_bus
-display=$(x_display)
+display=$(x_display) || fail "sway's XWayland has no display"
 step "sway on $WAYLAND_DISPLAY, XWayland on $display, as $(id -un)"
 
 game_env=(PATH="$PATH" LANG=C.UTF-8 HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
