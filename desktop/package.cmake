@@ -25,9 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries that dpkg-shlibdeps finds: the font the windows are
-# laid out for, and the picture formats beyond Qt's own.
+# laid out for; recommended, the picture formats beyond Qt's own, and Qt's
+# Wayland platform. Without that platform the game still starts on a Wayland
+# desktop, through XWayland (Qt falls back to X11), but there a scaled output
+# enlarges a picture drawn at scale 1, and the game's windows are X11's: the
+# platform is what a Wayland player wants, not what the game needs to run.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 set(CPACK_GENERATOR DEB)
