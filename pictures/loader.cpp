@@ -189,11 +189,11 @@ qint64 jpeg_decode_bytes(const JpegFrame& frame, QSize size) {
 // The memory a decode of another format takes: the picture at its own size
 // in the format the reader makes, and for a picture to be scaled one 32-bit
 // copy of it unless it is one already (the smooth scaling works on such
-// pixels), and the picture at the wanted size. A PNG without interlacing is
-// read a row at a time straight to the wanted size.
-qint64 other_decode_bytes(QSize own, QSize size, std::optional<QImage::Format> format, bool rows_scaled) {
+// pixels), and the picture at the wanted size. (Some releases of the
+// toolkit read a PNG a row at a time to the wanted size, others whole: the
+// estimate takes the whole, so that every release refuses the same files.)
+qint64 other_decode_bytes(QSize own, QSize size, std::optional<QImage::Format> format) {
     const QSize wanted = wanted_size(size);
-    if (rows_scaled && wanted.isValid()) return 4 * (pixels_of(wanted) + 2 * qint64(own.width()));
     const bool known = format.has_value();
     const int depth = known ? QImage::toPixelFormat(*format).bitsPerPixel() : 32;
     const bool copied = wanted.isValid() && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied;
@@ -210,12 +210,6 @@ std::optional<QImage::Format> told_format(const QImageReader& reader) {
     std::memcpy(&number, &told, sizeof number);
     if (number <= QImage::Format_Invalid || number >= QImage::NImageFormats) return std::nullopt;
     return QImage::Format(number);
-}
-
-// True for a PNG file without interlacing, from its header.
-bool png_in_rows(QIODevice& in) {
-    const QByteArray head = in.peek(29);  // the signature, IHDR's length and name, then its fields
-    return head.size() == 29 && head.startsWith("\x89PNG") && head[28] == '\0';
 }
 
 // The size of a GIF's screen, from its header; empty when it cannot tell.
@@ -257,18 +251,20 @@ private:
 // header unless admission has decided already.
 files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header, Admission& admission) {
     const QByteArray format = files::announced_format(in.peek(files::kSignatureBytes));
-    const bool rows_scaled = format == "png" && png_in_rows(in);
     // The GIF reader tells the first picture's size, but decodes onto the whole screen.
     const QSize screen = format == "gif" ? gif_screen(in) : QSize();
     QImageReader reader(&in, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
+    // The estimate below bounds what a decode takes; the toolkit's own bound,
+    // which differs between its releases, is set to the same.
+    reader.setAllocationLimit(int(kMostDecodeBytes >> 20));
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
     if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels)
         return failure(QStringLiteral("more than 16384 x 16384 pixels"));
     if (!admission.decided()) {
         const QSize canvas = screen.isValid() ? own.expandedTo(screen) : own;
-        if (auto refused = admission.admit(other_decode_bytes(canvas, size, told_format(reader), rows_scaled)))
+        if (auto refused = admission.admit(other_decode_bytes(canvas, size, told_format(reader))))
             return std::move(*refused);
     }
     const QImageIOHandler::Transformations turn = reader.transformation();

@@ -81,6 +81,13 @@ void prepare_application() {
     mallopt(M_ARENA_MAX, 2);
 #endif
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Newer releases of the toolkit scale and convert large pictures on a
+    // pool of their own, with as many threads as the machine has cores, which
+    // setup_application cannot reach: the game's pictures are scaled on the
+    // reading thread that decoded them instead, and the program's threads
+    // stay within their bound on any machine. (Older releases use the
+    // application's pool, kept to two threads.)
+    qputenv("QT_NO_GUI_THREADPOOL", "1");
 #ifdef _WIN32
     // Qt matches its regular expressions without PCRE2's JIT here. With it, a
     // thread that matched one (as the start-up worker does where Qt lists

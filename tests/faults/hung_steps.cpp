@@ -29,6 +29,7 @@ int threads_now() { return int(QDir(QStringLiteral("/proc/self/task")).entryList
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::prepare_application();  // as the game's main() starts
     QApplication app(argc, argv);
     shell::setup_application(app);
     shell::MainWindow window(shell::read_startup());  // the settings and the list answer

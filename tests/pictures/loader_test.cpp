@@ -241,8 +241,9 @@ TEST_F(LoadPicture, HostileFilesFail) {
 // A decode is refused by its estimate from the header, before anything is
 // decoded, when it would take more than 512 MiB: a progressive JPEG keeps
 // coefficients for the whole picture (6 bytes a pixel here), a GIF its
-// whole screen in 32-bit pixels and one 32-bit copy for the scaling. Those
-// within the bound load, a heavy one (over 128 MiB) in its turn alone.
+// whole screen in 32-bit pixels and one 32-bit copy for the scaling, a PNG
+// its whole picture. Those within the bound load, a heavy one (over 128 MiB)
+// in its turn alone, whatever bound the toolkit's release keeps of its own.
 TEST_F(LoadPicture, RefusesDecodesPastTheMemoryBound) {
     // A GIF of one pixel on a screen of 16000 x 16000.
     std::string gif = gif_quarter_red();
@@ -256,7 +257,8 @@ TEST_F(LoadPicture, RefusesDecodesPastTheMemoryBound) {
         {"progressive_9500.jpg", flat_jpeg::progressive(9500, 9500), true},  // 541 MB of coefficients
         {"screen_16000.gif", gif, true},                                    // 1 GB, and 1 GB more to scale
         {"progressive_4800.jpg", flat_jpeg::progressive(4800, 4800), false},  // 138 MB: heavy
-        {"rows_16000.png", black_png(16000), false},  // read a row at a time to the wanted size
+        {"whole_16000.png", black_png(16000), true},   // 1 GB, however a release reads it
+        {"whole_9000.png", black_png(9000), false},    // 324 MB: heavy, past some releases' own bound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
