@@ -178,12 +178,12 @@ void MainWindow::setup_column() {
 void MainWindow::connect_game() {
     connect(&game_, &Game::started, this, &MainWindow::show_column);
     connect(&game_, &Game::moved, this, &MainWindow::show_column);
-    // The button goes before the first draw, handing the focus to the board,
-    // and the curtain is on screen while the draws run.
-    connect(&game_, &Game::shuffle_started, this, [this] {
-        shuffle_button_->hide();
-        curtain_->lower_now();
-    });
+    // The curtain is on screen while the draws run. The button goes, handing
+    // the focus to the board, with the column: as a shuffle that fits in its
+    // first slice ends, when the board already shows its new place, which
+    // the focus coming in carries; else as the draws go on from the event
+    // loop, when the board is covered and its place is told once it shows.
+    connect(&game_, &Game::shuffle_started, curtain_, &ui::Curtain::lower_now);
     connect(&game_, &Game::shuffle_progressed, this, [this](int percent, bool shown) {
         show_column();
         if (shown) curtain_->show_progress(percent);

@@ -157,16 +157,31 @@ def wait_to_hear(mark, wanted, what):
 steps = []  # (what, mark, the utterances expected, in order, once each)
 
 
+def orca_keeps_descriptions():
+    """Whether the installed Orca keeps the descriptions it read (see
+    fresh()): Debian 13's Orca 48 does, Debian 12's Orca 43 keeps nothing
+    (and never logs that it drops it)."""
+    out = subprocess.run(['orca', '--version'], capture_output=True, text=True, timeout=CAP).stdout
+    m = re.search(r'(\d+)\.\d+', out)
+    if not m:
+        fail('orca --version told no version: %r' % out)
+    return int(m.group(1)) > 43
+
+
+KEEPS = orca_keeps_descriptions()
+
+
 def fresh():
     """Waits until Orca has dropped what it read before now. Orca 48 keeps
     each control's description for up to two seconds and reads the one kept
     when the control has the focus again: a cell that a tile enters again
-    would be read with the count of the move before. Orca 43 keeps nothing
-    (and never logs that it drops it)."""
+    would be read with the count of the move before, and the board read
+    while covered would be read without its place. It drops what it keeps
+    every two seconds from its start, and logs each time."""
+    if not KEEPS:
+        return
     with speech.lock:
         seen = speech.clearings
-    if not seen:
-        return
     end = time.monotonic() + CAP
     while time.monotonic() < end:
         with speech.lock:
@@ -275,6 +290,9 @@ def main():
     expect('< at the first picture', ['Left'], ['notification hory.jpg'])
     expect('Ok', ['Return'], ['Vavedodov - Raderiz', 'Zamíchej políčka push button'])
 
+    # The shuffle of 20 draws ends inside the key's press: the board takes
+    # the focus as it shows, and is read with the hole's new place, once.
+    fresh()
     mark = speech.count()
     key('space')
     wait_to_hear(mark, ['Hrací plocha'], 'the shuffle')

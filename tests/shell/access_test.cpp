@@ -179,6 +179,40 @@ TEST_F(Access, EachMoveFocusesTheCellItsTileEnteredWithTheCount) {
     EXPECT_EQ(board()->text(QAccessible::Description), QStringLiteral("Volné pole, řádek 4, sloupec 4"));
 }
 
+// What the board reads as at each moment the focus comes into it: a screen
+// reader may keep what a focus event carried, or read it later.
+struct FocusReadings : QObject {
+    QWidget* board;
+    QStringList descriptions;
+    explicit FocusReadings(QWidget* b) : board(b) { board->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == board && e->type() == QEvent::FocusIn)
+            descriptions << QAccessible::queryAccessibleInterface(board)->text(QAccessible::Description);
+        return false;
+    }
+};
+
+// A shuffle that ends inside the press hands the focus to the board as the
+// board shows its tiles: the focus coming in carries the hole's new place,
+// as it is read afterwards too, and the place is told no other way.
+TEST_F(Access, AQuickShuffleGivesTheBoardTheFocusWithTheHolesNewPlace) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    FocusReadings readings(board_area());
+    do {
+        s.new_game();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == named("shuffleButton"); }, 10000));
+        readings.descriptions.clear();
+        s.w.shuffle_clicked();
+    } while (board::solved(s.w.game().board()));
+    QCoreApplication::processEvents();  // what the focus coming in tells, from the event loop
+    const QString place = QStringLiteral("Volné pole, ") + place_of(s.w.game().board().hole);
+    ASSERT_NE(place, QStringLiteral("Volné pole, řádek 4, sloupec 4"));
+    EXPECT_EQ(readings.descriptions, QStringList{place});
+    EXPECT_EQ(board()->text(QAccessible::Description), place);
+    auto* announcer = s.w.findChild<accessibility::Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(announcer ? announcer->text() : QString(), QString()) << "the place told again";
+}
+
 // A move by key and by an accessible press go through the one path of a
 // click, and are shown alike.
 TEST_F(Access, APressMovesATileExactlyAsAClickDoes) {

@@ -1,6 +1,7 @@
 // A long shuffle runs between events: the window answers, tiles stay
 // blocked, a new game drops it, "Konec" ends the program during it, and its
 // board is the board of one go.
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -100,6 +101,12 @@ struct HugeShuffle : ::testing::Test {
 TEST_F(HugeShuffle, RunsBetweenEventsWithItsProgressOnTheCurtain) {
     EXPECT_EQ(w.game().board().phase, board::Phase::shuffling);  // the click returned with the draws under way
     EXPECT_TRUE(curtain_shown());
+    // The button went as the draws went on, handing the board the focus,
+    // read without a place while covered.
+    auto* board = w.findChild<QWidget*>("boardArea");
+    EXPECT_FALSE(w.findChild<QWidget*>("shuffleButton")->isVisible());
+    EXPECT_EQ(w.focusWidget(), board);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(board)->text(QAccessible::Description).isEmpty());
 
     int ticks = 0;
     QTimer timer;
