@@ -116,8 +116,8 @@ if [ "$platform" == wayland ]; then
   fractional_offered=no fractional_bound=no
   grep -q 'global(.*"wp_fractional_scale_manager_v1"' "$work/game.log" && fractional_offered=yes
   grep -q 'bind(.*"wp_fractional_scale_manager_v1"' "$work/game.log" && fractional_bound=yes
-  buffer_scales=$(sed -n 's/.*wl_surface@[0-9]*\.set_buffer_scale(\([0-9]*\)).*/\1/p' "$work/game.log" | sort -u | tr '\n' ' ')
-  preferred=$(sed -n 's/.*wp_fractional_scale_v1@[0-9]*\.preferred_scale(\([0-9]*\)).*/\1/p' "$work/game.log" | sort -u | tr '\n' ' ')
+  buffer_scales=$(sed -n 's/.*wl_surface[@#][0-9]*\.set_buffer_scale(\([0-9]*\)).*/\1/p' "$work/game.log" | sort -u | tr '\n' ' ')
+  preferred=$(sed -n 's/.*wp_fractional_scale_v1[@#][0-9]*\.preferred_scale(\([0-9]*\)).*/\1/p' "$work/game.log" | sort -u | tr '\n' ' ')
   step "fractional scaling: offered by the compositor: $fractional_offered, taken by the toolkit: $fractional_bound;" \
     "buffer scales set: ${buffer_scales:-none}; preferred scales (120ths): ${preferred:-none}"
   whole=$(awk -v s="$scale" 'BEGIN { c = int(s); if (c < s) c++; print c }')
