@@ -89,6 +89,9 @@ const PictureSuffixes& picture_suffixes() {
         // its own plug-ins
         QStringLiteral("cur"), QStringLiteral("gif"), QStringLiteral("ico"), QStringLiteral("jpeg"),
         QStringLiteral("jpg"),
+        // JPEG's other name: Qt 6.8 lists it, and every toolkit reads such a
+        // file, as the loader tells the format from the content
+        QStringLiteral("jfif"),
 #ifndef _WIN32
         // the plug-in package, which the Windows build does not ship
         QStringLiteral("icns"), QStringLiteral("mng"), QStringLiteral("tga"), QStringLiteral("tif"),

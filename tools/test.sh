@@ -48,7 +48,10 @@ else
   run_tests "$top/build-test"
 
   echo "== sanitized build"
-  export ASAN_OPTIONS=detect_leaks=1
+  # fast_unwind_on_malloc=0: whole stacks, through the system libraries that
+  # lack frame pointers, so that tools/lsan.supp can name the library
+  # function that allocates (glib 2.84's one-time records show no other).
+  export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
   # use_tls=0: the leak checker of this compiler reads the thread-local storage
   # of a library that was loaded and unloaded again (Qt's plug-ins) and crashes
   # ("Tracer caught signal 11") before it can report; the heap, the stacks and

@@ -6,7 +6,10 @@ Usage: orca_play.py PROGRAM GAME_DIR WORK_DIR
 Orca writes every utterance to its debug file as a line
 "SPEECH OUTPUT: '...'". The file is its standard output, a terminal made
 here, so that it writes line by line instead of in large blocks, and each
-step can wait for what it expects to hear. The session (X server, window
+step can wait for what it expects to hear. What is checked is what a player
+must hear, each control's name and role, the pictures' names, the tiles and
+their places, the count, the completion, not the words around them, which
+differ between Orca's versions (see fact()). The session (X server, window
 manager, buses, speech server) is the caller's; Orca and the game are
 started here, and their process ids written to WORK_DIR for the caller's
 clean-up. Prints one line per step and exits non-zero on the first failure.
@@ -36,11 +39,13 @@ class Speech:
 
     def __init__(self):
         self.lines = []  # utterances in order, key echo included
+        self.echo = []   # for each, whether it is the echo of a key
+        self.clearings = 0  # how often Orca has dropped what it keeps of what it read
         self.lock = threading.Lock()
         self.log = open(os.path.join(WORK, 'orca-debug.log'), 'w', encoding='utf-8', buffering=1)
 
     def read(self, fd):
-        pending, partial = b'', None
+        pending, partial, keyboard = b'', None, False
         while True:
             try:
                 data = os.read(fd, 65536)
@@ -54,17 +59,25 @@ class Speech:
                 line = raw.decode('utf-8', 'replace').rstrip('\r')
                 self.log.write(line + '\n')
                 # An utterance may span lines: it ends at its closing quote.
+                # What Orca says for a key pressed, it says right after
+                # logging that it presents a keyboard event.
                 if partial is not None:
                     partial += '\n' + line
                 elif 'SPEECH OUTPUT: \'' in line:
                     partial = line
                 else:
+                    if 'Presenting keyboard event' in line:
+                        keyboard = True
+                    elif 'GENERATOR: Clearing cache.' in line:
+                        with self.lock:
+                            self.clearings += 1
                     continue
                 m = LINE.search(partial)
                 if m:
                     with self.lock:
                         self.lines.append(m.group(1))
-                    partial = None
+                        self.echo.append(keyboard or m.group(1).endswith(' '))
+                    partial, keyboard = None, False
         self.log.flush()
 
     def count(self):
@@ -72,8 +85,9 @@ class Speech:
             return len(self.lines)
 
     def since(self, mark):
+        """What was said since mark, less the echo of keys."""
         with self.lock:
-            return list(self.lines[mark:])
+            return [t for t, echo in zip(self.lines[mark:], self.echo[mark:]) if not echo]
 
 
 speech = Speech()
@@ -84,15 +98,56 @@ def said(text):
     return text[:-1] if text.endswith('.') else text
 
 
-def is_key_echo(text):
-    return text.endswith(' ')  # Orca's key echo: the key's name and a space
+# The words Orca says for a role, and the role they tell. Orca 43 says a
+# role in one utterance with the name ("Ok push button", "notification
+# hory.jpg"); Orca 48 says some other words, and some roles on their own
+# before the name ("Ok button", then "notification" and "hory.jpg").
+ROLES = {'push button': 'button', 'button': 'button', 'dialog': 'dialog', 'frame': 'frame',
+         'notification': 'notification', 'alert': 'alert', 'link': 'link'}
+
+
+def fact(text):
+    """(name, role) that an utterance tells; the name is '' for a role said
+    on its own, the role None for a name said without one."""
+    t = said(text)
+    for words in sorted(ROLES, key=len, reverse=True):
+        if t == words:
+            return '', ROLES[words]
+        if t.endswith(' ' + words):
+            return t[:-len(words) - 1], ROLES[words]
+        if t.startswith(words + ' '):
+            return t[len(words) + 1:], ROLES[words]
+    return t, None
+
+
+def facts(texts):
+    """What the utterances tell, in order: a role said on its own goes with
+    the name said next."""
+    out, role = [], None
+    for t in texts:
+        name, r = fact(t)
+        if not name:
+            role = r
+            continue
+        out.append((name, r or role))
+        role = None
+    return out
+
+
+def told_as(heard, wanted):
+    """The fact of `wanted` that a fact heard tells: the same name, and the
+    same role unless the one wanted names none (as a window's role, which
+    Orca 48 says on a window's first showing only)."""
+    return next((w for w in wanted if heard[0] == w[0] and w[1] in (None, heard[1])), None)
 
 
 def wait_to_hear(mark, wanted, what):
-    """Waits until every utterance in `wanted` has been said since `mark`."""
+    """Waits until every fact of `wanted` (utterances, as fact() reads them)
+    has been told since `mark`."""
+    wanted = [fact(w) for w in wanted]
     end = time.monotonic() + CAP
     while time.monotonic() < end:
-        heard = [said(t) for t in speech.since(mark)]
+        heard = [told_as(h, wanted) for h in facts(speech.since(mark))]
         if all(w in heard for w in wanted):
             return
         pump(0.1, 0.02)
@@ -102,10 +157,30 @@ def wait_to_hear(mark, wanted, what):
 steps = []  # (what, mark, the utterances expected, in order, once each)
 
 
+def fresh():
+    """Waits until Orca has dropped what it read before now. Orca 48 keeps
+    each control's description for up to two seconds and reads the one kept
+    when the control has the focus again: a cell that a tile enters again
+    would be read with the count of the move before. Orca 43 keeps nothing
+    (and never logs that it drops it)."""
+    with speech.lock:
+        seen = speech.clearings
+    if not seen:
+        return
+    end = time.monotonic() + CAP
+    while time.monotonic() < end:
+        with speech.lock:
+            if speech.clearings > seen:
+                return
+        pump(0.05, 0.02)
+    fail('Orca did not drop what it keeps in %d s' % CAP)
+
+
 def expect(what, keys, wanted, extra=()):
     """Presses the keys, waits to hear `wanted` and keeps the step to be
     checked at the end: each of `wanted` exactly once and in this order,
-    nothing else but key echo and `extra`."""
+    nothing else but key echo and `extra` (all as fact() reads them)."""
+    fresh()
     mark = speech.count()
     for k in keys:
         key(k)
@@ -119,10 +194,12 @@ def check_steps():
         if extra is None:
             continue
         end = steps[i + 1][1] if i + 1 < len(steps) else speech.count()
-        heard = [said(t) for t in speech.since(mark)[:end - mark] if not is_key_echo(t)]
-        if [t for t in heard if t in wanted] != wanted:
+        with speech.lock:
+            told = [t for t, echo in zip(speech.lines[mark:end], speech.echo[mark:end]) if not echo]
+        heard, wanted, extra = facts(told), [fact(w) for w in wanted], [fact(e) for e in extra]
+        if [told_as(t, wanted) for t in heard if told_as(t, wanted)] != wanted:
             fail('%s: expected %s once each, in order; heard %s' % (what, wanted, heard))
-        others = [t for t in heard if t not in wanted and t not in extra]
+        others = [t for t in heard if not told_as(t, wanted) and not told_as(t, extra)]
         if others:
             fail('%s: heard more than %s: %s' % (what, wanted, others))
 
@@ -180,7 +257,7 @@ def main():
     if active != window[:1]:
         step('the window manager left the window unfocused: activating it')
         subprocess.run(['timeout', str(CAP), 'xdotool', 'windowactivate', '--sync', window[0]], check=True)
-    wanted = ['Vavedodov - Raderiz frame', 'Hrací plocha']
+    wanted = ['Vavedodov - Raderiz', 'Hrací plocha']
     end = time.monotonic() + CAP
     while time.monotonic() < end and app(game.pid) is None:
         pump(0.1, 0.02)
@@ -196,7 +273,7 @@ def main():
     expect('> in the chooser', ['Right'], ['notification plachetnice.jpg'])
     expect('< in the chooser', ['Left'], ['notification hory.jpg'])
     expect('< at the first picture', ['Left'], ['notification hory.jpg'])
-    expect('Ok', ['Return'], ['Vavedodov - Raderiz frame', 'Zamíchej políčka push button'])
+    expect('Ok', ['Return'], ['Vavedodov - Raderiz', 'Zamíchej políčka push button'])
 
     mark = speech.count()
     key('space')
@@ -244,7 +321,7 @@ def main():
             expect(what + ', the last', keys, ['alert Vavedodov', SOLVED, 'OK push button'], extra=wanted)
 
     # Back in the main window: the window, and the board with the hole's place.
-    expect('OK of the message box', ['Return'], ['Vavedodov - Raderiz frame', 'Hrací plocha',
+    expect('OK of the message box', ['Return'], ['Vavedodov - Raderiz', 'Hrací plocha',
                                                  'Volné pole, řádek 4, sloupec 4'])
     # Tab order: shuffle button, board, web link.
     # Each Tab is heard before the next is pressed: the focus is where the
@@ -254,10 +331,10 @@ def main():
         tab = speech.count()
         key('Tab')
         end = time.monotonic() + CAP
-        while time.monotonic() < end and not [t for t in speech.since(tab) if not is_key_echo(t)]:
+        while time.monotonic() < end and not speech.since(tab):
             pump(0.1, 0.02)
         pump(0, 0.02)
-        if 'Webová stránka hry link' in [said(t) for t in speech.since(mark)]:
+        if any(told_as(t, [fact('Webová stránka hry link')]) for t in facts(speech.since(mark))):
             break
     wanted = ['Webová stránka hry link', 'https://vavedodov.example/']
     wait_to_hear(mark, wanted, 'Tab to the link')
@@ -270,7 +347,7 @@ def main():
     press_menu_item(game.pid, 'O programu')
     opening = 'O hře Vavedodov dialog '
     wait_to_hear(mark, ['OK push button'], 'the about box')
-    about = [said(t) for t in speech.since(mark) if not is_key_echo(t)]
+    about = [said(t) for t in speech.since(mark)]
     read = [t for t in about if t.startswith(opening)]
     if len(read) != 1:
         fail('the about box: expected it read once as "%s..."; heard %s' % (opening, about))
@@ -282,7 +359,7 @@ def main():
     step('the about box: heard %s' % about)
     # Back in the main window the focus returns to the shuffle button, shown
     # again once the picture is whole, by way of the link that had it.
-    expect('OK of the about box', ['Return'], ['Vavedodov - Raderiz frame'],
+    expect('OK of the about box', ['Return'], ['Vavedodov - Raderiz'],
            extra=['Webová stránka hry link', 'https://vavedodov.example/', 'Zamíchej políčka push button'])
 
     # What is said while the program and Orca end is not checked.

@@ -7,6 +7,11 @@
 #   package.sh BUILD_DIR SOURCE_DIR VERSION
 source "$(dirname "$0")/common.sh" "BUILD_DIR SOURCE_DIR VERSION" "$@"  # removes work on exit
 need cpack dpkg-deb dpkg-shlibdeps file lintian
+# The demo's file names are UTF-8. Under the C locale, as in a bare root or a
+# CI job, the archive library that cpack writes with cannot convert them
+# (cpack fails: "Can't lstat"), and tar lists them escaped. C.UTF-8 is built
+# into glibc, so every machine has it.
+export LC_ALL=C.UTF-8
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -n 30 "$work/cpack.log")"
@@ -19,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" == games ] || problem "Section is $(field Section)"
 [ -n "$(field Maintainer)" ] || problem "no Maintainer"
 for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
-  grep -q "\b$lib\b" <<<"$(field Depends)" || problem "Depends lacks $lib: $(field Depends)"
+  grep -Eq "(^|[ ,])$lib(t64)?([ ,]|$)" <<<"$(field Depends)" || problem "Depends lacks $lib: $(field Depends)"
 done
 
 # The package's files are the install tree's, with the program in games/.

@@ -16,12 +16,17 @@ using files::PictureSuffixes;
 // which a developer's machine may have.
 const PictureSuffixes other_packages = {"svg", "svgz"};
 
+// Other names of JPEG that a toolkit may not list (Qt 6.4 does not list
+// "jfif", 6.8 does); the loader tells JPEG from the content whatever the name.
+const PictureSuffixes jpeg_names = {"jfif"};
+
 TEST(PictureSuffixes, AreTheFormatsTheToolkitReads) {
     PictureSuffixes toolkit;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         toolkit.insert(QString::fromLatin1(format).toLower());
     for (const QString& suffix : picture_suffixes())
-        EXPECT_TRUE(toolkit.contains(suffix)) << "listed, but the toolkit does not read it: " << suffix.toStdString();
+        EXPECT_TRUE(toolkit.contains(suffix) || (jpeg_names.contains(suffix) && toolkit.contains("jpeg")))
+            << "listed, but the toolkit does not read it: " << suffix.toStdString();
     for (const QString& format : toolkit)
         EXPECT_TRUE(picture_suffixes().contains(format) || other_packages.contains(format))
             << "the toolkit reads it, but it is not listed: " << format.toStdString();

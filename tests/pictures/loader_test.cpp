@@ -124,6 +124,7 @@ TEST_F(LoadPicture, DecodesEachFormatStretchedToSize) {
         {"p.bmp", "p.bmp", encode(source, "bmp")},
         {"p.ico", "p.ico", encode(source, "ico")},
         {"p.jpg", "p.jpg", encode(source, "jpeg")},
+        {"p.jfif", "p.jfif", encode(source, "jpeg")},
         {"progressive.jpg", "progressive.jpg", encode(source, "jpeg", true)},
         {"trailer.jpg", "trailer.jpg", encode(source, "jpeg") + "data after the end"},
         {"obrazky/p.gif", "OBRAZKY\\P.GIF", gif_quarter_red()},
