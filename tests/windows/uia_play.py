@@ -225,6 +225,20 @@ for name in ('Předchozí obrázek', 'Další obrázek', 'Ok'):
 wait_for('the chooser\'s first picture', lambda: chooser_picture()[1] == 'hory.jpg')
 
 
+def raised(mark, text):
+    """Whether the game raised a notification of text since the mark (a
+    count of lines of its log): wine 10's UiaRaiseNotificationEvent is a
+    stub that logs what it was given and delivers nothing."""
+    with open(os.path.join(work, 'game.log'), encoding='utf-8', errors='replace') as log:
+        lines = log.readlines()[mark:]
+    return any('UiaRaiseNotificationEvent' in line and 'L"%s"' % text in line for line in lines)
+
+
+def game_log_lines():
+    with open(os.path.join(work, 'game.log'), encoding='utf-8', errors='replace') as log:
+        return len(log.readlines())
+
+
 def told(mark, text):
     """How the reader was told text since the mark: the event, or None."""
     facts, _ = events_since(mark)
@@ -238,16 +252,23 @@ def told(mark, text):
 for what, k, want in (('>', 'Right', 'plachetnice.jpg'), ('<', 'Left', 'hory.jpg'),
                       ('< at the first picture', 'Left', 'hory.jpg')):
     _, mark = events_since(0)
+    log_mark = game_log_lines()
     key(k)
     wait_for('the picture "%s" after %s' % (want, what), lambda: chooser_picture()[1] == want)
-    # An event, where wine delivers one; the preview's name in the tree always.
-    end = time.monotonic() + 3
+    # The event where wine delivers one, else the call that raised it, read
+    # from wine's log; the preview's name in the tree always.
+    end = time.monotonic() + CAP
     how = told(mark, want)
-    while not how and time.monotonic() < end:
+    while not how and not raised(log_mark, want) and time.monotonic() < end:
         time.sleep(0.2)
         how = told(mark, want)
-    step('%s: "%s", checked by the preview\'s name in the tree%s' %
-         (what, want, ', and told by a %s event' % how if how else ' (no event told it: see the events above)'))
+    if how:
+        step('%s: "%s", told by a %s event, and the preview\'s name in the tree' % (what, want, how))
+    elif raised(log_mark, want):
+        step('%s: "%s", raised by UiaRaiseNotificationEvent (read from wine\'s log: wine 10 delivers no '
+             'notification) and the preview\'s name in the tree' % (what, want))
+    else:
+        problem('%s: "%s" is in the tree, but no notification told it' % (what, want))
 
 step('Ok')
 key('Return')

@@ -20,7 +20,10 @@ clean_prefix
 unpack_zip "$zip"
 cp "$client" "$prefix/drive_c/uia_client.exe"
 step "the game in its own folder, the shuffle seeded"
-(cd "$game" && exec env -i "${wine_env[@]}" VAVEDODOV_SHUFFLE_SEED=7 wine vavedodov.exe) >"$work/game.log" 2>&1 &
+# Wine's log of the UI Automation functions that it lacks: what the game
+# raised there, which wine's client never gets, is read from it.
+(cd "$game" && exec env -i "${wine_env[@]}" VAVEDODOV_SHUFFLE_SEED=7 WINEDEBUG=-all,fixme+uiautomation \
+  wine vavedodov.exe) >"$work/game.log" 2>&1 &
 game_pid=$!
 main_window
 in_prefix python3 "$here/uia_play.py" "$work" "$main_win" || fail "what a reader gets differs (above)"
