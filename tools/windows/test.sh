@@ -5,7 +5,9 @@
 #   - the zip, unpacked into a clean wine prefix and a whole game played in
 #     it with real input (tests/windows/play_zip.sh);
 #   - the installer, silent, its Start-menu entry and its uninstaller, in
-#     another clean prefix (tests/windows/installer.sh).
+#     another clean prefix (tests/windows/installer.sh);
+#   - what a screen reader gets through UI Automation, a seeded game played
+#     by keys under wine 10 in the Debian 13 root (tests/windows/uia.sh).
 # The last line is "windows: N passed, N failed"; tests skipped here (those
 # that only make sense on Linux) are counted on the line before, and each
 # says why in the CTest output. Some 15 minutes on two cores once Qt is built
@@ -59,6 +61,11 @@ run_e2e "the installer and the uninstaller" "$top/tests/windows/installer.sh" \
   "$build/vavedodov-$version-win64.exe" "$top"
 run_e2e "150 %: seams and the window's size" "$top/tests/windows/scale.sh" \
   "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
+# What a screen reader gets through UI Automation, under wine 10 in the
+# Debian 13 root (wine 8 never answers a client): some 3 minutes, and the
+# root's wine installed the first time (tools/windows/wine10.sh).
+run_e2e "a screen reader's UI Automation under wine 10" "$top/tests/windows/uia.sh" \
+  "$build/vavedodov-$version-win64.zip" "$top"
 # Real drops under wine: the drag source starts its drag, but wine's drag and
 # drop never reaches the game's window with it (the game never answers the
 # drag of a file it takes on Linux), so the run is left out and counted as
