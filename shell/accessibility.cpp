@@ -1,5 +1,7 @@
 #include "shell/accessibility.h"
 
+#include "shell/announce_platform.h"
+
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -240,14 +242,7 @@ void announce(QWidget* window, const QString& text) {
     }
     QAccessibleEvent shown(a, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-#ifdef Q_OS_WIN
-    // Qt's UI Automation bridge passes neither a shown object nor a changed
-    // name on (but a combo box's), so a Windows screen reader would hear
-    // nothing of it; a text value changed is raised as a UI Automation
-    // notification with the text, which the readers speak at once.
-    QAccessibleValueChangeEvent told(a, text);
-    QAccessible::updateAccessibility(&told);
-#endif
+    tell_reader(a, text);
 }
 
 void install() {
