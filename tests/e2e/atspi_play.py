@@ -9,11 +9,10 @@ Prints one line per step and exits non-zero on the first failure.
 
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-from board_cells import SOLVED, arrow, board_from, fail, game_app, key, pump, solve, step, walk
+from board_cells import SOLVED, arrow, board_from, fail, game_app, key, poll, process_ended, pump, solve, step, walk
 
 PID = int(sys.argv[1])
 
@@ -22,17 +21,9 @@ focused = []  # (role, name) of everything else shown focused since, in order
 
 
 def wait_for(what, predicate, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            value = predicate()
-        except Exception:  # an object may go away while it is read
-            value = None
-        if value:
-            return value
-        if game_ended():
-            fail('the game ended while the test waited for %s (its output follows)' % what)
-        pump(0.05)
+    value = poll(what, predicate, seconds, game_ended)
+    if value:
+        return value
     a = app()
     if a is None:
         fail('waited %d s for %s: the game is not on the accessibility bus' % (seconds, what))
@@ -43,13 +34,8 @@ def wait_for(what, predicate, seconds=60):
 
 
 def game_ended():
-    """True once the game's process has ended (gone, or a zombie that
-    atspi.sh has yet to reap)."""
-    try:
-        with open('/proc/%d/stat' % PID) as f:
-            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
-    except OSError:
-        return True
+    """True once the game's process has ended."""
+    return process_ended(PID)
 
 
 def app():

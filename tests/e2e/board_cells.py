@@ -52,6 +52,35 @@ def pump(seconds, nap=0.01):
         time.sleep(nap)
 
 
+def process_ended(pid):
+    """True once the process has ended (gone, or a zombie that its parent
+    has yet to reap)."""
+    try:
+        with open('/proc/%d/stat' % pid) as f:
+            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except OSError:
+        return True
+
+
+def poll(what, predicate, seconds, ended=None):
+    """The first true value of predicate(), polled for some seconds while
+    AT-SPI events arrive; None when it had none. An object that goes away
+    while it is read counts as no value. Once ended() is true (the game's
+    process is gone), the test fails naming what it waited for."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            value = predicate()
+        except Exception:  # an object may go away while it is read
+            value = None
+        if value:
+            return value
+        if ended is not None and ended():
+            fail('the game ended while the test waited for %s (its output follows)' % what)
+        pump(0.05)
+    return None
+
+
 def walk(obj):
     yield obj
     for i in range(obj.childCount):

@@ -28,7 +28,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 import pyatspi  # noqa: E402
 
-from board_cells import SOLVED, arrow, board_from, fail, game_app, pump, solve, step, walk  # noqa: E402
+from board_cells import SOLVED, arrow, board_from, fail, game_app, process_ended, pump, solve, step, walk  # noqa: E402
+from board_cells import poll as poll_cells  # noqa: E402
 
 PID = int(sys.argv[1])
 SCALE = float(sys.argv[2])
@@ -52,28 +53,13 @@ places = {}  # title -> the rectangle the compositor gave the window first
 
 # ---------------------------------------------------------------- waiting
 def game_ended():
-    try:
-        with open('/proc/%d/stat' % PID) as f:
-            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
-    except OSError:
-        return True
+    return process_ended(PID)
 
 
 def poll(what, predicate, seconds):
-    """The first true value of predicate(), polled for some seconds; None
-    when it had none."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            value = predicate()
-        except Exception:  # an object may go away while it is read
-            value = None
-        if value:
-            return value
-        if game_ended():
-            fail('the game ended while the test waited for %s' % what)
-        pump(0.05)
-    return None
+    """The first true value of predicate(), polled for some seconds while
+    the game runs; None when it had none."""
+    return poll_cells(what, predicate, seconds, game_ended)
 
 
 def wait_for(what, predicate, seconds=60):

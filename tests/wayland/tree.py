@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 import pyatspi  # noqa: E402
 
-from board_cells import board_from, fail, game_app, pump, step, walk  # noqa: E402
+from board_cells import board_from, fail, game_app, poll, pump, step, walk  # noqa: E402
 
 PIDS = {'Wayland': int(sys.argv[1]), 'X11': int(sys.argv[2])}
 # The states a screen reader tells of a control, apart from where the focus
@@ -26,15 +26,9 @@ STATES = [pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE, pyatspi.STATE_FOCUSABL
 
 
 def wait_for(what, predicate, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            value = predicate()
-        except Exception:  # an object may go away while it is read
-            value = None
-        if value:
-            return value
-        pump(0.05)
+    value = poll(what, predicate, seconds)
+    if value:
+        return value
     fail('waited %d s for %s' % (seconds, what))
 
 
