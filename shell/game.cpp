@@ -9,8 +9,8 @@
 namespace shell {
 
 Game::Game(Sources sources, QObject* parent) : QObject(parent), sources_(std::move(sources)) {
-    completionCheck_.setInterval(kCompletionPeriod);
-    connect(&completionCheck_, &QTimer::timeout, this, &Game::check_completion);
+    completion_check_.setInterval(kCompletionPeriod);
+    connect(&completion_check_, &QTimer::timeout, this, &Game::check_completion);
 }
 
 Game::Sources Game::clock_sources() {
@@ -58,7 +58,7 @@ board::Move Game::slide(board::Slide direction) {
 
 void Game::stop() {
     shuffler_.abandon();
-    completionCheck_.stop();
+    completion_check_.stop();
 }
 
 // The board is solved before anyone hears of it: a listener may show a modal
@@ -74,8 +74,8 @@ void Game::check_completion() {
 
 // The check runs while playing, and only then.
 void Game::follow_phase() {
-    if (board_.phase != board::Phase::playing) completionCheck_.stop();
-    else if (!completionCheck_.isActive()) completionCheck_.start();
+    if (board_.phase != board::Phase::playing) completion_check_.stop();
+    else if (!completion_check_.isActive()) completion_check_.start();
 }
 
 }  // namespace shell

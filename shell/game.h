@@ -87,7 +87,7 @@ private:
     double factor_ = 1;
     Sources sources_;
     ShuffleRunner shuffler_;
-    QTimer completionCheck_;
+    QTimer completion_check_;
 };
 
 }  // namespace shell
