@@ -7,8 +7,8 @@ namespace files {
 
 namespace {
 
-constexpr std::uint32_t max_colour = 0xFFFFFF;  // 0x00BBGGRR
-constexpr std::int16_t max_line_style = 6;       // the styles a line accepts
+constexpr std::uint32_t kMaxColour = 0xFFFFFF;  // 0x00BBGGRR
+constexpr std::int16_t kMaxLineStyle = 6;       // the styles a line accepts
 
 // One delimited item. well_formed is false for a quoted item that does not
 // close on its line or has text after its closing quote.
@@ -114,14 +114,14 @@ std::optional<std::int64_t> whole_number(std::string_view t, std::int64_t limit)
 
 std::optional<std::uint32_t> colour(const Item& item) {
     if (!item.well_formed) return std::nullopt;
-    const auto n = whole_number(item.text, max_colour);
+    const auto n = whole_number(item.text, kMaxColour);
     if (!n || *n < 0) return std::nullopt;
     return std::uint32_t(*n);
 }
 
 std::optional<std::int16_t> line_style(const Item& item) {
     if (!item.well_formed) return std::nullopt;
-    const auto n = whole_number(item.text, max_line_style);
+    const auto n = whole_number(item.text, kMaxLineStyle);
     if (!n || *n < 0) return std::nullopt;
     return std::int16_t(*n);
 }

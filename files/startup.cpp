@@ -27,7 +27,7 @@ bool read_settings(StartupFiles& out, const QString& folder = {}) {
                                           : folder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
     // The settings file's bytes go out of scope, closed long before, ahead
     // of the list file being opened.
-    const Result<std::string> ini = read_named(name, max_settings_bytes);
+    const Result<std::string> ini = read_named(name, kMaxSettingsBytes);
     if (const auto* failure = std::get_if<Failure>(&ini)) {
         out.settings.message =
             failure->kind == Failure::Kind::too_large ? SettingsMessage::faulty : SettingsMessage::missing;
@@ -54,7 +54,7 @@ void read_list(StartupFiles& out) {
     }
     // Whatever fails from here on, the list file is what could not be read.
     try {
-        Result<std::string> list = read_named(path, max_list_bytes);
+        Result<std::string> list = read_named(path, kMaxListBytes);
         if (const auto* failure = std::get_if<Failure>(&list)) {
             out.settings.message = SettingsMessage::faulty;
             out.reasons.push_back(*failure);

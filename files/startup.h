@@ -17,8 +17,8 @@ namespace files {
 inline constexpr char kSettingsFileName[] = "Vavedodov.ini";
 
 // Sizes that no real file reaches; larger files are not read at all.
-inline constexpr std::uint64_t max_settings_bytes = 64 * 1024;        // faulty beyond
-inline constexpr std::uint64_t max_list_bytes = std::uint64_t(1) << 30;  // unreadable beyond
+inline constexpr std::uint64_t kMaxSettingsBytes = 64 * 1024;        // faulty beyond
+inline constexpr std::uint64_t kMaxListBytes = std::uint64_t(1) << 30;  // unreadable beyond
 
 struct StartupFiles {
     SettingsRead settings;  // its message covers a list file that cannot be read (faulty)
@@ -38,8 +38,8 @@ struct StartupFiles {
 // current entry and no message. Shows nothing: the caller shows the message.
 //
 // Only regular files are read (see read_whole_file). A settings file that
-// cannot be read is missing; one past max_settings_bytes is faulty. A list
-// file that cannot be read, is past max_list_bytes, or does not fit in
+// cannot be read is missing; one past kMaxSettingsBytes is faulty. A list
+// file that cannot be read, is past kMaxListBytes, or does not fit in
 // memory makes the settings faulty, and no entry is kept. Should the reading
 // throw all the same, the settings are the defaults and faulty.
 StartupFiles read_startup_files();

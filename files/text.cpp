@@ -13,7 +13,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Windows-1250 for bytes 0x80 to 0xFF. The five bytes that the code page
 // leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control of
 // the same number, as the system converters do.
-constexpr std::array<char16_t, 128> cp1250_high = {
+constexpr std::array<char16_t, 128> kWindows1250High = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -65,7 +65,7 @@ bool is_utf8(std::string_view bytes) {
 }
 
 QChar windows_1250_char(unsigned char byte) {
-    return byte < 0x80 ? QChar(byte) : QChar(cp1250_high[byte - 0x80]);
+    return byte < 0x80 ? QChar(byte) : QChar(kWindows1250High[byte - 0x80]);
 }
 
 // From our own table rather than the system's converters: the same on every
@@ -85,9 +85,9 @@ std::optional<std::string> encode_windows_1250(const QString& text) {
             out += char(c.unicode());
             continue;
         }
-        const auto* at = std::find(cp1250_high.begin(), cp1250_high.end(), c.unicode());
-        if (at == cp1250_high.end()) return std::nullopt;
-        out += char(0x80 + (at - cp1250_high.begin()));
+        const auto* at = std::find(kWindows1250High.begin(), kWindows1250High.end(), c.unicode());
+        if (at == kWindows1250High.end()) return std::nullopt;
+        out += char(0x80 + (at - kWindows1250High.begin()));
     }
     return out;
 }

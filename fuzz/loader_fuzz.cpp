@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!picture.isNull()) {
         const QSize claimed = claimed_size(file);
-        check(!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= pictures::max_picture_pixels);
+        check(!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= pictures::kMaxPicturePixels);
     }
 
     // The copy is looked for in a JPEG alone; for any other file the two loads

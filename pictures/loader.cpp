@@ -106,7 +106,7 @@ bool bmp_complete(QIODevice& in) {
         return true;
     }
     height = height < 0 ? -height : height;
-    if (width <= 0 || height == 0 || depth == 0 || qint64(width) * height > max_picture_pixels) return true;
+    if (width <= 0 || height == 0 || depth == 0 || qint64(width) * height > kMaxPicturePixels) return true;
     if (depth <= 8) colours = colours != 0 ? colours : qint64(1) << depth;
     else colours = 0;
     const qint64 rows_at = std::max<qint64>(u32(10), 14 + qint64(header) + colours * entry + masks);
@@ -260,7 +260,7 @@ files::Result<QImage> decode(QIODevice& in, QSize size, const Header& header, Ad
     // which differs between its releases, is set to the same.
     reader.setAllocationLimit(int(kMostDecodeBytes >> 20));
     const QSize own = reader.size();  // from the header; invalid when the format cannot tell
-    if (own.isValid() && qint64(own.width()) * own.height() > max_picture_pixels)
+    if (own.isValid() && qint64(own.width()) * own.height() > kMaxPicturePixels)
         return failure(QStringLiteral("more than 16384 x 16384 pixels"));
     if (!admission.decided()) {
         const QSize canvas = screen.isValid() ? own.expandedTo(screen) : own;

@@ -28,7 +28,7 @@ struct PictureLoad {
 // Pictures that claim more pixels than this (16384 x 16384) are refused
 // before decoding: a small file can claim billions of pixels, and decoding
 // them, even straight to a small size, would take minutes.
-inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
+inline constexpr qint64 kMaxPicturePixels = qint64(16384) * 16384;
 
 // Reads the picture at path (resolved with resolve_path, so relative to the
 // current folder) anew on every call: nothing is cached. It is decoded
@@ -58,7 +58,7 @@ inline constexpr qint64 max_picture_pixels = qint64(16384) * 16384;
 // bands), turned by the camera's orientation, stretched to size (at the
 // copy's own size when size is invalid), device pixel ratio dpr. Something
 // to show while the picture is decoded. It is called only for a JPEG file
-// that is whole and whose header claims no more than max_picture_pixels,
+// that is whole and whose header claims no more than kMaxPicturePixels,
 // with a copy that decodes and is no larger than the picture, and not when
 // stop is already true. Finding the copy reads only the file's header
 // segments; the picture that is returned is the same with or without early.

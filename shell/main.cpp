@@ -15,7 +15,7 @@
 namespace {
 
 // The usage text, UTF-8 like every text of the program.
-constexpr const char* usage =
+constexpr const char* kUsage =
     "Použití: vavedodov [--help | --version]\n"
     "         vavedodov [OBRÁZEK | SLOŽKA]...\n"
     "\n"
@@ -41,7 +41,7 @@ constexpr const char* usage =
 bool answered(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            shell::console::write_output(usage);
+            shell::console::write_output(kUsage);
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -74,7 +74,7 @@ void BM_ListLoad(benchmark::State& state) {
         const std::size_t resident_before = allocations::resident_bytes();
         allocations::reset_peak();
         start = clock_type::now();
-        auto read = files::read_whole_file(file.path(), files::max_list_bytes);
+        auto read = files::read_whole_file(file.path(), files::kMaxListBytes);
         auto* bytes = std::get_if<std::string>(&read);
         if (!bytes) {
             state.SkipWithError("the list file could not be read");

@@ -92,7 +92,7 @@ const HostileCase hostile_cases[] = {
      [] { write_file("Vavedodov.ini", padded_ini(64 * 1024)); write_file("seznam.txt", "a.jpg"); }, none, true},
     {"list_fifo", [] { good_settings(); make_fifo("seznam.txt"); }, faulty, true},
     {"list_zero_device", [] { good_settings(); make_link("seznam.txt", "/dev/zero"); }, faulty, true},
-    {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", max_list_bytes + 1); }, faulty, true},
+    {"list_past_1_GiB", [] { good_settings(); make_sparse("seznam.txt", kMaxListBytes + 1); }, faulty, true},
 #ifdef _WIN32
     // Names that are devices in every folder on Windows, as the list's path.
     {"list_null_device", [] { write_file("Vavedodov.ini", "NUL\r\n0,255,0,1,1\r\n"); }, faulty, true},
