@@ -11,7 +11,7 @@
 namespace shell {
 
 AboutBox::AboutBox(QWidget* main, const GameHost& host)
-    : ui::ToolWindow(main, "AboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
+    : ui::ToolWindow(main, "aboutBox", QStringLiteral("O hře Vavedodov"), 2700, 3630) {
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
     icon->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -33,7 +33,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 }  // namespace
 
 PictureChooser::PictureChooser(QWidget* main, GameHost& host, PreviewLoader::Decode decode)
-    : ui::ToolWindow(main, "PictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
+    : ui::ToolWindow(main, "pictureChooser", QStringLiteral("Zvolení obrázku"), 2490, 3210), host_(host) {
 
     preview_outline_ = new ui::Shape(this);
     preview_outline_->setObjectName("previewOutline");
