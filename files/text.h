@@ -19,15 +19,16 @@ QString decode_line(std::string_view bytes);
 // surrogates, nothing above U+10FFFF.
 bool is_utf8(std::string_view bytes);
 
-// Windows-1250 to text, through the system's converter when it has one.
+// Windows-1250 to text, from the program's own table (windows_1250_char):
+// the same on every system, whatever converters it has.
 QString decode_windows_1250(std::string_view bytes);
 
 // The other way: the Windows-1250 bytes of text, nullopt when a character
 // has none. decode_windows_1250 gives the text back.
 std::optional<std::string> encode_windows_1250(const QString& text);
 
-// The built-in table for systems whose converter lacks Windows-1250;
-// bytes below 0x80 are ASCII.
+// The program's table of Windows-1250, which the tests hold against the
+// system's converter where it has one; bytes below 0x80 are ASCII.
 QChar windows_1250_char(unsigned char byte);
 
 }  // namespace files
