@@ -3,7 +3,7 @@
 // The board is a small copyable value. Tiles have a fixed identity 1..16;
 // tile 16 is the empty tile whose image is shrunk to nothing, so the slot it
 // stands on is the hole. Slots are numbered 1..16 row by row from the top
-// left. Positions are in twips, measured in the main window's client area.
+// left.
 #pragma once
 
 #include <array>
@@ -16,25 +16,6 @@ namespace board {
 
 constexpr int kTiles = 16;
 constexpr int kEmptyTile = 16;  // identity of the empty tile; never changes
-constexpr int kOrigin = 100;    // left and top of slot 1, in twips
-constexpr int kPitch = 1800;    // a tile's side, and the distance between slots
-
-struct Point {
-    int left = 0;
-    int top = 0;
-    friend bool operator==(Point, Point) = default;
-};
-
-// Home position of slot s (1 <= s <= 16); each coordinate is 100, 1900, 3700 or 5500.
-constexpr Point home(int slot) {
-    return {kOrigin + kPitch * ((slot - 1) % 4), kOrigin + kPitch * ((slot - 1) / 4)};
-}
-
-// Offset of tile k's image inside its frame (1 <= k <= 16): the image covers
-// the whole 7200-twip picture area and the frame clips out the square of slot k.
-constexpr Point image_offset(int tile) {
-    return {1 - kPitch * ((tile - 1) % 4), 1 - kPitch * ((tile - 1) / 4)};
-}
 
 enum class Phase {
     intro,      // the intro picture covers the board; no game yet
@@ -53,13 +34,10 @@ enum class Move {
 
 struct Board {
     // slot[k] is the slot where tile k stands (1..16); index 0 is unused.
-    // A tile's frame stands at home(slot[k]): the position is never stored apart.
     std::array<int, kTiles + 1> slot{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     int hole = 16;               // the slot of the empty tile; always slot[kEmptyTile]
     std::uint64_t moves = 0;     // the moves the player made in this game
     Phase phase = Phase::intro;
-
-    Point position(int tile) const { return home(slot[tile]); }
 };
 
 // The move rule, the same for the player's clicks and the shuffle's draws:

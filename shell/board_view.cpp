@@ -1,5 +1,7 @@
 #include "shell/board_view.h"
 
+#include "shell/board_geometry.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -68,13 +70,13 @@ void BoardView::set_picture(const QPixmap& picture) {
 }
 
 QRect BoardView::tile_rect(int tile) const {
-    const board::Point at = board::home(drawn_[std::size_t(tile)]);
-    return ui::rect(at.left, at.top, board::kPitch, board::kPitch);
+    const TwipPoint at = home(drawn_[std::size_t(tile)]);
+    return ui::rect(at.left, at.top, kTilePitch, kTilePitch);
 }
 
 QRect BoardView::cell_rect(int cell) const {
-    const board::Point at = board::home(cell + 1);
-    return ui::rect(at.left, at.top, board::kPitch, board::kPitch);
+    const TwipPoint at = home(cell + 1);
+    return ui::rect(at.left, at.top, kTilePitch, kTilePitch);
 }
 
 bool BoardView::hole_in(int cell) const { return board::tile_in(game_.board(), cell + 1) == board::kEmptyTile; }
@@ -203,7 +205,7 @@ void BoardView::paintEvent(QPaintEvent* e) {
         p.setClipRect(QRect(QPoint(), square.size()));
         p.fillRect(QRect(QPoint(), square.size()), faces_[std::size_t(k)]);
         if (k != board::kEmptyTile && !shown_.isNull()) {
-            const board::Point off = board::image_offset(k);
+            const TwipPoint off = picture_offset(k);
             p.translate(px(off.left), px(off.top));
             p.fillRect(QRect(QPoint(), shown_.deviceIndependentSize().toSize()), QBrush(shown_));
         }

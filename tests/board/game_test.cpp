@@ -15,17 +15,6 @@ using board_text::state;
 constexpr const char* kSolved = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .";
 constexpr const char* kScrambled = "5 1 3 4 / 9 2 7 8 / 14 6 . 12 / 13 10 11 15";
 
-TEST(BoardReset, HomePositionsAreTheTwipGrid) {
-    const int coords[] = {100, 1900, 3700, 5500};
-    for (int s = 1; s <= 16; ++s) {
-        const board::Point want{coords[(s - 1) % 4], coords[(s - 1) / 4]};
-        EXPECT_EQ(board::home(s), want) << "slot " << s;
-    }
-    EXPECT_EQ(board::image_offset(1), (board::Point{1, 1}));
-    EXPECT_EQ(board::image_offset(8), (board::Point{-5399, -1799}));
-    EXPECT_EQ(board::image_offset(14), (board::Point{-1799, -5399}));
-}
-
 TEST(BoardReset, StartsInIntroWithTheSolvedLayout) {
     const Board b;
     EXPECT_EQ(state(b), std::string(kSolved) + " | hole 16 | moves 0 | intro");

@@ -18,19 +18,18 @@ using board_text::rows;
 using board_text::solvable;
 using board_text::state;
 
-// Sixteen tiles on sixteen distinct positions, and the hole the slot of the
+// Sixteen tiles on sixteen distinct slots, and the hole the slot of the
 // empty tile.
 testing::AssertionResult holds_invariants(const Board& b) {
-    std::set<std::pair<int, int>> positions;
+    std::set<int> slots;
     for (int k = 1; k <= board::kTiles; ++k) {
         const int s = b.slot[k];
         if (s < 1 || s > board::kTiles)
             return testing::AssertionFailure() << "tile " << k << " in slot " << s << ": " << state(b);
-        const board::Point p = b.position(k);
-        positions.insert({p.left, p.top});
+        slots.insert(s);
     }
-    if (positions.size() != board::kTiles)
-        return testing::AssertionFailure() << "two tiles share a position: " << state(b);
+    if (slots.size() != board::kTiles)
+        return testing::AssertionFailure() << "two tiles share a slot: " << state(b);
     if (b.hole != b.slot[board::kEmptyTile])
         return testing::AssertionFailure() << "the hole is not the empty tile's slot: " << state(b);
     return testing::AssertionSuccess();

@@ -11,6 +11,7 @@
 
 #include "shell/builtin.h"
 #include "shell/game_start.h"
+#include "shell/board_geometry.h"
 #include "shell/main_window.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/window_helpers.h"
@@ -328,7 +329,7 @@ TEST(StartUp, TilesPaintTheirOwnColourBeforeTheSettingsGiveOne) {
     ASSERT_NE(toolkit, QColor(0xC0, 0xC0, 0xC0));
     const QImage shot = child(s.w, "client")->grab().toImage();
     auto at = [&](int slot) {
-        const board::Point p = board::home(slot);
+        const ui::TwipPoint p = ui::home(slot);
         return QColor(shot.pixel(ui::px(p.left) + 60, ui::px(p.top) + 60));
     };
     EXPECT_EQ(at(1), toolkit);
@@ -560,7 +561,7 @@ TEST(Play, TheHoleShowsTheTileColourAndTheTilesShowTheirSquares) {
     const QImage shot = client->grab().toImage();
     // Picture a.png: red, green / blue, yellow quadrants; the hole is green (tile colour).
     auto at = [&](int slot) {
-        const board::Point p = board::home(slot);
+        const ui::TwipPoint p = ui::home(slot);
         return QColor(shot.pixel(ui::px(p.left) + 60, ui::px(p.top) + 60));
     };
     EXPECT_EQ(at(1), QColor(255, 0, 0));
