@@ -1,5 +1,5 @@
 // What a screen reader of this system needs beside the toolkit's own events
-// to speak an announcement (accessibility::announce).
+// to speak an announcement (accessibility::announce, announcer.h).
 #pragma once
 
 class QObject;

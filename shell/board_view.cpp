@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/game.h"
 #include "shell/twips.h"
 

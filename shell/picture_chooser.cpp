@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/game_host.h"
 #include "files/picture_list.h"
 #include "shell/twips.h"

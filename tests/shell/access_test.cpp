@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "tests/support/window_fixtures.h"
 
 namespace shell {
