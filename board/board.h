@@ -14,7 +14,7 @@
 
 namespace board {
 
-constexpr int kTiles = 16;
+constexpr int kTiles = 16;  // tiles 1..16, and as many slots, the board view's cells
 constexpr int kEmptyTile = 16;  // identity of the empty tile; never changes
 
 enum class Phase {

@@ -92,7 +92,7 @@ public:
         for (QAccessible::Id id : ids_)
             if (id) QAccessible::deleteAccessibleInterface(id);
     }
-    int childCount() const override { return ui::BoardView::kCells; }
+    int childCount() const override { return board::kTiles; }  // a cell for each slot
     QAccessibleInterface* child(int i) const override {
         if (i < 0 || i >= childCount()) return nullptr;
         const auto at = std::size_t(i);
@@ -117,7 +117,7 @@ public:
 
 private:
     ui::BoardView* board() const { return static_cast<ui::BoardView*>(widget()); }
-    mutable std::array<QAccessible::Id, ui::BoardView::kCells> ids_{};
+    mutable std::array<QAccessible::Id, board::kTiles> ids_{};
 };
 
 // A picture view in the role its owner gave it; a link or a button is

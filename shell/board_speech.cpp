@@ -87,7 +87,7 @@ BoardSpeech::Events BoardSpeech::settle(bool board_focused) {
 // reading it again does not read a name it kept from before.
 BoardSpeech::Events BoardSpeech::sync_names() {
     Events out;
-    for (int cell = 0; cell < kCells; ++cell) {
+    for (int cell = 0; cell < board::kTiles; ++cell) {
         QString name = cell_name(cell);
         if (name == told_names_[std::size_t(cell)]) continue;
         told_names_[std::size_t(cell)] = std::move(name);

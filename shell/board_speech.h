@@ -22,8 +22,6 @@ namespace shell {
 
 class BoardSpeech {
 public:
-    static constexpr int kCells = 16;
-
     // What to tell assistive technology, in order.
     struct Event {
         enum Kind {
@@ -74,7 +72,7 @@ private:
     void tell(Events& out);
 
     const board::Board& game_;
-    std::array<QString, kCells> told_names_;  // each cell's name as last told
+    std::array<QString, board::kTiles> told_names_;  // each cell's name as last told
     int current_ = -1;         // the cell of the last move; -1 for the board itself
     QString news_;             // read with current_: the count of the move that made it current
     bool owed_ = false;        // current_ moved while the board lacked the focus, and is still to be told

@@ -32,8 +32,6 @@ namespace shell::ui {
 class BoardView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCells = BoardSpeech::kCells;
-
     // game must outlive the view.
     BoardView(QWidget* parent, Game& game);
 
