@@ -2,6 +2,11 @@
 # A new player's first two starts of the zip's game, each time in a fresh
 # wine prefix: "vavedodov.exe --version", then "vavedodov.exe", both in the
 # game's folder. The second start must show its main window, within 10 s.
+# Then four times the same with the first start given no display (it needs
+# none): wine's desktop of the session is started by it, with no display, and
+# a later program of the session gets no window on any display (wine's own
+# programs neither). The game must then end within 10 s with its status for
+# that and say why, rather than run on unseen.
 #
 #   first_starts.sh ZIP SOURCE_DIR [TRIES]
 #
@@ -25,6 +30,7 @@ packages_file=tools/windows/packages.txt
 source "$here/../checks.sh"  # step, problem, fail, finish, need
 need wine wineboot wineserver Xvfb xdotool unzip timeout
 readonly window_bound=10
+readonly bare_tries=4
 
 version=$(basename "$zip" | sed -n 's/^vavedodov-\(.*\)-win64\.zip$/\1/p')
 [ -n "$version" ] || fail "$zip is not named vavedodov-VERSION-win64.zip"
@@ -47,7 +53,7 @@ now() { date +%s.%N; }
 # elapsed SINCE: seconds from SINCE to now, one decimal.
 elapsed() { awk -v a="$(now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
 
-# one_try N: writes work/try-N/result, "ok SECONDS" or "fail REASON", and
+# one_try N [bare]: with bare, the first start has no display. Writes work/try-N/result, "ok SECONDS" or "fail REASON", and
 # with a failure the evidence to work/try-N/evidence. Ends its wine server and
 # its X server, and removes the prefix.
 one_try() {
@@ -75,8 +81,9 @@ one_try() {
   [ -f "$game/vavedodov.exe" ] || { result "fail no vavedodov-$version-win64/vavedodov.exe in the zip"; return; }
 
   # The first start: the version, and the program ends.
-  local said
-  said=$(cd "$game" && env -i "${wine_env[@]}" timeout 120 wine vavedodov.exe --version 2>"$d/version.log" | tr -d '\r')
+  local said first_env=("${wine_env[@]}")
+  [ "${2-}" == bare ] && first_env+=(DISPLAY=)
+  said=$(cd "$game" && env -i "${first_env[@]}" timeout 120 wine vavedodov.exe --version 2>"$d/version.log" | tr -d '\r')
   [ "$said" == "vavedodov $version" ] ||
     { result "fail \"vavedodov.exe --version\" said \"$said\", not \"vavedodov $version\": $(tail -n3 "$d/version.log")"; return; }
 
@@ -84,8 +91,19 @@ one_try() {
   local t0
   t0=$(now)
   (cd "$game" && exec env -i "${wine_env[@]}" wine vavedodov.exe) >"$d/game.log" 2>&1 &
-  local seconds=""
+  local game_pid=$! seconds=""
   while awk -v a="$(now)" -v b="$t0" -v bound="$window_bound" 'BEGIN { exit !(a - b < bound) }'; do
+    if [ "${2-}" == bare ] && ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid"
+      local status=$?
+      if ((status == 3)) && grep -qx 'vavedodov: the window system made no window for the game' "$d/game.log"; then
+        result "ok $(elapsed "$t0")"
+      else
+        result "fail the game ended with status $status, not 3 with its line: $(tail -n3 "$d/game.log")"
+      fi
+      game_pid=""
+      break
+    fi
     if DISPLAY=$display xdotool search --onlyvisible --name '^Vavedodov - Raderiz$' >/dev/null 2>&1; then
       seconds=$(elapsed "$t0")
       break
@@ -94,8 +112,10 @@ one_try() {
   done
   if [ -n "$seconds" ]; then
     result "ok $seconds"
+  elif [ -z "$game_pid" ]; then
+    :
   else
-    result "fail no main window within $window_bound s of the second start"
+    result "fail no main window within $window_bound s of the second start$([ "${2-}" == bare ] && echo ", and the game did not end")"
     {
       echo "windows on $display:"
       DISPLAY=$display xdotool search --name . getwindowname %@ 2>/dev/null | sort | uniq -c
@@ -115,28 +135,34 @@ one_try() {
   rm -rf "$d/prefix" "$d/home"
 }
 
-step "$(wine --version 2>/dev/null): $tries first starts in fresh prefixes, $parallel at a time"
+step "$(wine --version 2>/dev/null): $tries first starts in fresh prefixes and $bare_tries after a first start without a display, $parallel at a time"
 start=$SECONDS
-for ((n = 1; n <= tries; n++)); do
-  one_try "$n" >/dev/null 2>&1 &
+for ((n = 1; n <= tries + bare_tries; n++)); do
+  if ((n > tries)); then one_try "$n" bare; else one_try "$n"; fi >/dev/null 2>&1 &
   while (($(jobs -rp | wc -l) >= parallel)); do sleep 0.2; done
 done
 wait
 
 worst=0
-for ((n = 1; n <= tries; n++)); do
+for ((n = 1; n <= tries + bare_tries; n++)); do
   d=$work/try-$n
+  what="start $n"
+  ((n > tries)) && what="start $n, after a first start without a display"
   outcome=$(cat "$d/result" 2>/dev/null || echo "fail the try ended without a result")
   case $outcome in
     ok\ *)
-      step "start $n: the main window after ${outcome#ok } s"
-      worst=$(awk -v a="${outcome#ok }" -v b="$worst" 'BEGIN { print (a > b) ? a : b }')
+      if ((n > tries)); then
+        step "$what: the game ended with status 3 and its line after ${outcome#ok } s"
+      else
+        step "$what: the main window after ${outcome#ok } s"
+        worst=$(awk -v a="${outcome#ok }" -v b="$worst" 'BEGIN { print (a > b) ? a : b }')
+      fi
       ;;
     *)
-      problem "start $n: ${outcome#fail }"
+      problem "$what: ${outcome#fail }"
       [ -f "$d/evidence" ] && sed 's/^/   /' "$d/evidence" >&2
       ;;
   esac
 done
-step "$tries tries in $((SECONDS - start)) s; the slowest window came after $worst s"
+step "$((tries + bare_tries)) tries in $((SECONDS - start)) s; the slowest window came after $worst s"
 finish
