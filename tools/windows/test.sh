@@ -64,8 +64,10 @@ run_e2e "the installer and the uninstaller" "$top/tests/windows/installer.sh" \
 run_e2e "150 %: seams and the window's size" "$top/tests/windows/scale.sh" \
   "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
 # A new player's first two starts, "--version" and then the game, each time
-# in a fresh prefix: the window within 10 s, twenty times, under this
-# machine's wine and under wine 10 in the Debian 13 root (about a minute each).
+# in a fresh prefix: the window within 10 s, twenty times, and four times a
+# first start without a display, after which the game ends at once, under
+# this machine's wine and under wine 10 in the Debian 13 root (about a
+# minute each).
 run_e2e "twenty first starts in fresh prefixes" "$top/tests/windows/first_starts.sh" \
   "$build/vavedodov-$version-win64.zip" "$top"
 run_e2e "twenty first starts in fresh prefixes under wine 10" "$top/tools/windows/wine10.sh" \
