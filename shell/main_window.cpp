@@ -9,9 +9,11 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 #include <new>
 
 #include "shell/board_view.h"
+#include "shell/console.h"
 #include "shell/messages.h"
 #include "shell/twips.h"
 #include "shell/views.h"
@@ -284,6 +286,14 @@ void MainWindow::show_centred(std::chrono::milliseconds focus_wait) {
         setUpdatesEnabled(false);
     }
     ui::show_centred(this);
+    if (first && !(windowHandle() && windowHandle()->handle())) {
+        // The window system made no window for it (as under wine when the
+        // session's desktop was first started without a display): a game
+        // that nobody can see ends at once rather than run on unseen.
+        console::write_error("vavedodov: the window system made no window for the game\n");
+        QCoreApplication::exit(kNoWindowStatus);
+        return;
+    }
     activateWindow();
     if (first) QTimer::singleShot(focus_wait, this, &MainWindow::focus_settled);  // counted from the showing
 }

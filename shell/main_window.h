@@ -71,6 +71,10 @@ public:
     explicit MainWindow(shell::StartupData startup, Services services = default_services());
     ~MainWindow() override;
 
+    // The program's exit status when the window system makes no window for
+    // it: the first show_centred then ends the event loop with it.
+    static constexpr int kNoWindowStatus = 3;
+
     // Shows the window centred and asks for the focus; the first paint waits
     // for the focus, at most focus_wait, and for the program's own pictures.
     void show_centred(std::chrono::milliseconds focus_wait = std::chrono::milliseconds(50));

@@ -6,6 +6,8 @@
 #     it with real input (tests/windows/play_zip.sh);
 #   - the installer, silent, its Start-menu entry and its uninstaller, in
 #     another clean prefix (tests/windows/installer.sh);
+#   - a new player's first two starts, twenty times, each in a fresh prefix,
+#     under wine 8 and wine 10 (tests/windows/first_starts.sh);
 #   - what a screen reader gets through UI Automation, a seeded game played
 #     by keys under wine 10 in the Debian 13 root (tests/windows/uia.sh).
 # The last line is "windows: N passed, N failed"; tests skipped here (those
@@ -61,6 +63,15 @@ run_e2e "the installer and the uninstaller" "$top/tests/windows/installer.sh" \
   "$build/vavedodov-$version-win64.exe" "$top"
 run_e2e "150 %: seams and the window's size" "$top/tests/windows/scale.sh" \
   "$build/vavedodov-$version-win64.zip" "$top" "$build/failure-screenshots"
+# A new player's first two starts, "--version" and then the game, each time
+# in a fresh prefix: the window within 10 s, twenty times, and four times a
+# first start without a display, after which the game ends at once, under
+# this machine's wine and under wine 10 in the Debian 13 root (about a
+# minute each).
+run_e2e "twenty first starts in fresh prefixes" "$top/tests/windows/first_starts.sh" \
+  "$build/vavedodov-$version-win64.zip" "$top"
+run_e2e "twenty first starts in fresh prefixes under wine 10" "$top/tools/windows/wine10.sh" \
+  bash "$top/tests/windows/first_starts.sh" "$build/vavedodov-$version-win64.zip" "$top"
 # What a screen reader gets through UI Automation, under wine 10 in the
 # Debian 13 root (wine 8 never answers a client): some 3 minutes, and the
 # root's wine installed the first time (tools/windows/wine10.sh).
