@@ -66,6 +66,25 @@ protected:
         ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
     }
     qint64 half_of(const char* name) const { return QFileInfo(source_.filePath(name)).size() / 2; }
+    // A camera's photo at path, on a working disk (not the card).
+    static void write_local(const QString& path, std::uint32_t seed) {
+        QFile f(path);
+        const std::string bytes = game_files::camera_photo(320, 240, seed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    // The list: eight photos on the card whose reads never return (h1.jpg
+    // to h8.jpg), then last, the photo at local_path.
+    void list_hanging_then(const QString& local_path, std::uint32_t seed) {
+        QString list;
+        for (int i = 1; i <= 8; ++i) {
+            const QString name = QStringLiteral("h%1.jpg").arg(i);
+            write(name.toUtf8().constData(), game_files::camera_photo(320, 240, seed + std::uint32_t(i)));
+            card_->hang_from(name, 0);
+            list += name + QStringLiteral("\r\n");
+        }
+        write("seznam.txt", (list + local_path + QStringLiteral("\r\n")).toStdString());
+    }
 
     MainWindow& w() { return started_->w; }
     PictureChooser* chooser() {
@@ -185,21 +204,8 @@ bool drop_files(QWidget* window, const QStringList& paths) {
 TEST_F(HungCard, EightHangingPhotosStarveNoLaterRead) {
     QTemporaryDir local;
     ASSERT_TRUE(local.isValid());
-    for (const char* name : {"local.jpg", "dropped.jpg"}) {
-        QFile f(local.filePath(QString::fromLatin1(name)));
-        const std::string bytes = game_files::camera_photo(320, 240, 60);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), qint64(bytes.size()));
-    }
-    QString list;
-    for (int i = 1; i <= 8; ++i) {
-        const QString name = QStringLiteral("h%1.jpg").arg(i);
-        write(name.toUtf8().constData(), game_files::camera_photo(320, 240, std::uint32_t(70 + i)));
-        card_->hang_from(name, 0);
-        list += name + QStringLiteral("\r\n");
-    }
-    list += local.filePath(QStringLiteral("local.jpg")) + QStringLiteral("\r\n");
-    write("seznam.txt", list.toStdString());
+    for (const char* name : {"local.jpg", "dropped.jpg"}) write_local(local.filePath(QString::fromLatin1(name)), 60);
+    list_hanging_then(local.filePath(QStringLiteral("local.jpg")), 70);
     started_ = std::make_unique<support::Started>();
     open_chooser();
     // Each step's read is tried, until the reads that hang hold every
@@ -296,20 +302,8 @@ TEST_F(HungCard, QuitsWhileTheSettingsReadHangs) {
 TEST_F(HungCard, StepsOverHangingPhotosReadNoneTwiceAndTheGameEnds) {
     QTemporaryDir local;  // a working disk
     ASSERT_TRUE(local.isValid());
-    {
-        QFile f(local.filePath(QStringLiteral("local.jpg")));
-        const std::string bytes = game_files::camera_photo(320, 240, 90);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), qint64(bytes.size()));
-    }
-    QString list;
-    for (int i = 1; i <= 8; ++i) {
-        const QString name = QStringLiteral("h%1.jpg").arg(i);
-        write(name.toUtf8().constData(), game_files::camera_photo(320, 240, std::uint32_t(80 + i)));
-        card_->hang_from(name, 0);
-        list += name + QStringLiteral("\r\n");
-    }
-    write("seznam.txt", (list + local.filePath(QStringLiteral("local.jpg")) + QStringLiteral("\r\n")).toStdString());
+    write_local(local.filePath(QStringLiteral("local.jpg")), 90);
+    list_hanging_then(local.filePath(QStringLiteral("local.jpg")), 80);
     QProcess game;
     game.setWorkingDirectory(mount_point_.path());
     game.start(QStringLiteral(VAVEDODOV_HUNG_STEPS), {});
