@@ -12,7 +12,7 @@ import sys
 
 import pyatspi
 
-from board_cells import SOLVED, arrow, board_from, fail, game_app, key, poll, process_ended, pump, solve, step, walk
+from board_cells import SOLVED, arrow, board_from, fail, game_app, key, poll, press, process_ended, pump, solve, step, walk
 
 PID = int(sys.argv[1])
 
@@ -57,16 +57,6 @@ def window(title):
 def by_name(root, name, role=None):
     hits = find(root, lambda o: o.name == name and (role is None or o.getRole() == role))
     return hits[0] if hits else None
-
-
-def press(obj):
-    action = obj.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ('Press', 'press', 'click', 'Click'):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    fail('%s "%s" has no press action (it has %s)' % (obj.getRoleName(), obj.name, names))
 
 
 def shuffled_away(main):

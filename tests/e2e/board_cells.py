@@ -81,6 +81,18 @@ def poll(what, predicate, seconds, ended=None):
     return None
 
 
+def press(obj):
+    """Presses obj through its accessible action, as a screen reader's
+    user does."""
+    action = obj.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ('Press', 'press', 'click', 'Click'):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    fail('%s "%s" has no press action (it has %s)' % (obj.getRoleName(), obj.name, names))
+
+
 def walk(obj):
     yield obj
     for i in range(obj.childCount):

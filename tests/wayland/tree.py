@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 import pyatspi  # noqa: E402
 
-from board_cells import board_from, fail, game_app, poll, pump, step, walk  # noqa: E402
+from board_cells import board_from, fail, game_app, poll, press, pump, step, walk  # noqa: E402
 
 PIDS = {'Wayland': int(sys.argv[1]), 'X11': int(sys.argv[2])}
 # The states a screen reader tells of a control, apart from where the focus
@@ -94,16 +94,6 @@ def by_name(root, name, role):
         if o.name == name and o.getRole() == role:
             return o
     return None
-
-
-def press(obj):
-    action = obj.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ('Press', 'press', 'click', 'Click'):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    fail('%s "%s" has no press action (it has %s)' % (obj.getRoleName(), obj.name, names))
 
 
 def each(what, title, find):
